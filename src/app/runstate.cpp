@@ -1,0 +1,4 @@
+// runstate.cpp -- the one RunState of the process.
+#include "app/runstate.h"
+
+RunStateRecord RunState;

@@ -1,0 +1,40 @@
+// display.h -- the one seam between the platform layer and a real display.
+// Two implementations, chosen at link time: display_sdl.cpp (a window, the
+// window's keyboard, real time) and display_headless.cpp (no window, standard
+// input, a virtual clock). Called by graph.cpp (open, show), console.cpp
+// (waits, keys, clock, close) and main.cpp (arguments).
+#pragma once
+
+#include <cstdint>
+
+// Key codes DisplayNextKey returns besides printable ASCII (32..126).
+constexpr int KeyNone = -1;          // the deadline passed first
+constexpr int KeyEnter = 0x0D;
+constexpr int KeyBackspace = 0x08;
+constexpr int KeyEscape = 0x1B;
+constexpr int KeyCtrlA = 0x01;
+constexpr int KeyCtrlD = 0x04;
+constexpr int KeyCtrlF = 0x06;
+constexpr int KeyCtrlS = 0x13;
+constexpr int KeyBreak = 0x03;       // Ctrl-Break
+constexpr int KeyClosed = 0x100;     // the window was closed / input ended
+
+enum class WaitKind { Delay, Read };
+
+// Handles the command line (--help, --version, backend options); exits with 2
+// on a bad argument. main() calls it first.
+void DisplayParseArguments(int argc, char** argv);
+// Opens the display if there is one; false when there is none. DetectGraph.
+bool DisplayOpen();
+// The shown page changed (or the mode opened); presents it now. SetVisualPage.
+void DisplayPageChanged();
+// The program starts a wait of this kind (ms for a Delay): present the shown
+// page, and in the headless runner write its frame and trace line. Console.
+void DisplayWaitBegins(WaitKind kind, int ms);
+// The next key, waiting until deadlineMs on DisplayNowMs's clock (-1: no
+// deadline). KeyNone when the deadline passed. Never spins. Console.
+int DisplayNextKey(int64_t deadlineMs);
+// Milliseconds since the program started, on the backend's clock. Console.
+int64_t DisplayNowMs();
+// The process is ending with this code: last frame and trace, close. Halt.
+void DisplayClose(int exitCode);

@@ -1,0 +1,25 @@
+// framebuffer.h -- the pages themselves, for the rest of the platform layer:
+// the console's echo on page 0, the display backends and the PNG writer.
+// The program folders never include this; they draw through graph.h.
+#pragma once
+
+#include <cstdint>
+
+constexpr int ScreenWidth = 640;
+constexpr int ScreenHeight = 200;
+constexpr int PageCount = 4;
+constexpr int PageBytes = ScreenWidth * ScreenHeight;
+
+// The 16 EGA colours as 0xRRGGBB, by palette index.
+extern const uint32_t EgaPalette[16];
+
+// The pixels of a page, row by row, one palette index per byte.
+uint8_t* PagePixels(int page);
+// The page the display shows.
+int VisualPage();
+// True when a graphics mode is open (the display shows a page).
+bool GraphicsOpen();
+// The 8 rows of a built-in-font glyph, bit 7 the leftmost pixel.
+const uint8_t* GlyphRows(unsigned char ch);
+// Paints a whole 8 x 8 cell of page: the glyph in fg, the rest in bg.
+void PaintGlyphCell(int page, int x, int y, unsigned char ch, uint8_t fg, uint8_t bg);

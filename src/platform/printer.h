@@ -1,0 +1,28 @@
+// printer.h -- the printer channel: the device LPT1, a file, link or named
+// pipe in the current folder (or the path the headless runner was given),
+// opened for appending at the first byte of a job. Called by the report
+// (output/) and the driver (app/). Each write reaches the device at once.
+// A failed write is a printer failure: the job's later writes are skipped
+// and PrinterFailed() says so; nothing else in the program is affected.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Start-up: the channel is ready; nothing is opened until the first byte.
+void InitPrinter();
+// The device's path (default "LPT1"). The headless runner's --printer.
+void SetPrinterPath(const std::string& path);
+// Starts a job: clears the failure of the previous one.
+void PrinterBeginJob();
+// Writes a text, number or character right-aligned in a field of width
+// (blanks on the left; nothing is ever cut; width 0: the value alone).
+void PrintText(const std::string& text, int width = 0);
+void PrintInteger(int32_t value, int width = 0);
+void PrintChar(char c, int width = 0);
+// Ends a line: carriage return and line feed.
+void PrintLineEnd();
+// True when a write of the current job has failed.
+bool PrinterFailed();
+// Closes the device so the next job opens it afresh.
+void PrinterEndJob();

@@ -1,0 +1,49 @@
+// run_headless.h -- runs biorhythm-headless as a user would, from a keystroke
+// script, in a fresh folder, and collects what it left: exit code, console
+// output, trace, frames and the printer file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/frames.h"
+
+struct HeadlessOptions {
+  bool frames = true;               // pass --frames <dir>/frames
+  bool trace = true;                // pass --trace <dir>/trace.txt
+  std::string printer;              // --printer FILE; empty: the default LPT1 in the folder
+  std::vector<std::string> extraArgs;
+  int timeoutSeconds = 120;
+};
+
+struct TraceLine {
+  long long ms = 0;
+  std::string kind;                 // "delay", "read" or "exit"
+  int value = 0;                    // the delay's ms or the exit code
+  std::string frame;                // "0001.png", or empty
+};
+
+struct HeadlessRun {
+  int exitCode = -1;                // -1: killed by a signal or timed out
+  std::string out;                  // standard output
+  std::string err;                  // standard error
+  std::string dir;                  // the folder it ran in
+  std::vector<TraceLine> trace;
+  std::string printed;              // contents of the printer file ("" when none)
+
+  // The frame file of a trace line, loaded.
+  Frame FrameAt(std::size_t traceIndex) const;
+  // Trace lines of one kind.
+  std::vector<TraceLine> Only(const std::string& kind) const;
+  std::string FramePath(const std::string& name) const { return dir + "/frames/" + name; }
+};
+
+// The program's binary, as built beside the tests.
+std::string HeadlessBinary();
+// Runs it with keys on standard input (then end of input).
+HeadlessRun RunHeadless(const std::string& keys, const HeadlessOptions& options = {});
+// Runs any command with keys on standard input in a fresh folder.
+HeadlessRun RunCommand(const std::vector<std::string>& argv, const std::string& keys,
+                       int timeoutSeconds = 120);
+// The keys of a typical run up to the chart's print question.
+std::string KeysUpToChart(const std::string& name, const std::string& birth, const std::string& month);

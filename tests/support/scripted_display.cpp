@@ -1,0 +1,63 @@
+// scripted_display.cpp -- the display seam for unit tests (see the header).
+#include "support/scripted_display.h"
+
+#include <deque>
+
+namespace {
+std::deque<int> keys;
+std::vector<scripted::Wait> waits;
+int64_t clockMs = 0;
+bool hasDisplay = true;
+int pageChanges = 0;
+int closedWith = -1;
+}  // namespace
+
+namespace scripted {
+
+void Reset() {
+  keys.clear();
+  waits.clear();
+  clockMs = 0;
+  hasDisplay = true;
+  pageChanges = 0;
+  closedWith = -1;
+}
+
+void SetHasDisplay(bool has) { hasDisplay = has; }
+
+void TypeKeys(const std::string& text) {
+  for (unsigned char c : text) {
+    if (c == '\n' || c == '\r') keys.push_back(KeyEnter);
+    else if (c == 0x7F) keys.push_back(KeyBackspace);
+    else keys.push_back(c);
+  }
+}
+
+void PressKey(int key) { keys.push_back(key); }
+std::size_t KeysLeft() { return keys.size(); }
+const std::vector<Wait>& Waits() { return waits; }
+int64_t Now() { return clockMs; }
+int PageChanges() { return pageChanges; }
+int ClosedWith() { return closedWith; }
+
+}  // namespace scripted
+
+void DisplayParseArguments(int, char**) {}
+bool DisplayOpen() { return hasDisplay; }
+void DisplayPageChanged() { ++pageChanges; }
+void DisplayWaitBegins(WaitKind kind, int ms) { waits.push_back({kind, ms, clockMs}); }
+
+int DisplayNextKey(int64_t deadlineMs) {
+  if (deadlineMs >= 0) {
+    // Keys are typed only when a line is wanted, so a timed wait runs out.
+    if (deadlineMs > clockMs) clockMs = deadlineMs;
+    return KeyNone;
+  }
+  if (keys.empty()) return KeyClosed;
+  int key = keys.front();
+  keys.pop_front();
+  return key;
+}
+
+int64_t DisplayNowMs() { return clockMs; }
+void DisplayClose(int exitCode) { closedWith = exitCode; }

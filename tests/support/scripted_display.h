@@ -1,0 +1,35 @@
+// scripted_display.h -- a display for unit tests: keys come from a script,
+// the clock is virtual, and every wait is recorded.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+
+namespace scripted {
+
+struct Wait {
+  WaitKind kind;
+  int ms;
+  int64_t at;  // the virtual clock when the wait began
+};
+
+// Forgets keys, waits and the clock; the display exists again.
+void Reset();
+// Whether DisplayOpen finds a display.
+void SetHasDisplay(bool has);
+// Queues keys: bytes as the headless runner reads them ('\n' and '\r' are
+// Enter, 0x7F is Backspace); KeyClosed follows when they run out.
+void TypeKeys(const std::string& keys);
+// Queues one key code as DisplayNextKey returns it.
+void PressKey(int key);
+// Keys still queued.
+std::size_t KeysLeft();
+const std::vector<Wait>& Waits();
+int64_t Now();
+int PageChanges();
+int ClosedWith();  // exit code given to DisplayClose, or -1
+
+}  // namespace scripted
