@@ -22,7 +22,8 @@ void PrintInteger(int32_t value, int width = 0);
 void PrintChar(char c, int width = 0);
 // Ends a line: carriage return and line feed.
 void PrintLineEnd();
-// True when a write of the current job has failed.
-bool PrinterFailed();
 // Closes the device so the next job opens it afresh.
 void PrinterEndJob();
+// True when a write of the current (or last ended) job failed; the next
+// PrinterBeginJob clears it.
+bool PrinterFailed();
