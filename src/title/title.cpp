@@ -1,0 +1,99 @@
+// title.cpp -- the title sequence: figures composed on hidden page 1, saved as
+// images, then shown one after another with the credits and the title.
+// Draws through graph.h, waits and reads through console.h; nothing else.
+#include "title/title.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/graph.h"
+#include "title/figures.h"
+
+namespace {
+
+// The saved figures. Obtained once and never released: they live to the end of the run.
+void* BirdImage = nullptr;
+void* StreakImage1 = nullptr;
+void* StreakImage2 = nullptr;
+
+struct TitleFigure {
+  const char* Name;                       // where a failed allocation is reported
+  const std::vector<FigureStep>* Steps;
+  int X1, Y1, X2, Y2;                     // the rectangle saved, black around the figure included
+  int PutX, PutY;                         // where the saved image lands on the title page
+  int PauseMs;                            // the wait after it appears
+  void** Image;
+};
+
+// In the order they are composed and shown. The bird lands 71 pixels right of
+// where it was drawn; the streaks trail down and left from it towards the title.
+const TitleFigure TitleFigures[] = {
+    {"BirdImage", &BirdSteps, 370, 15, 520, 110, 441, 15, 3000, &BirdImage},
+    {"StreakImage1", &FirstStreakSteps, 140, 0, 200, 15, 380, 60, 1000, &StreakImage1},
+    {"StreakImage2", &SecondStreakSteps, 134, 1, 200, 16, 320, 75, 1000, &StreakImage2},
+};
+
+constexpr int CreditColour = 9;  // light blue
+const char* const CreditLines[] = {"Biorhythm charting", "for body, mood and mind", "by the Orvenal team"};
+const char* const VersionLabel = "v1.0";
+constexpr int TitleColour = 4;   // red
+constexpr int PenColour = 14;    // yellow: what the chart loop expects to find
+constexpr int TitleFontSize = 2;
+constexpr int TitleHoldMs = 3000;
+
+// The image buffer in exactly the size the device asks for. Without memory
+// for it the title cannot be shown: the run ends with runtime error 203.
+void* ObtainImageBuffer(const TitleFigure& figure) {
+  void* buffer = std::malloc(ImageSize(figure.X1, figure.Y1, figure.X2, figure.Y2));
+  if (buffer == nullptr) {
+    WriteConsoleLine(std::string("Runtime error 203 at ShowTitle:") + figure.Name + ".");
+    Halt(203);
+  }
+  return buffer;
+}
+
+void ComposeFigure(const TitleFigure& figure) {
+  DrawFigure(*figure.Steps);
+  *figure.Image = ObtainImageBuffer(figure);
+  GetImage(figure.X1, figure.Y1, figure.X2, figure.Y2, *figure.Image);
+  ClearDevice();
+}
+
+// Still in the state SetGraphMode left: the built-in font at size 1.
+void WriteCredits() {
+  SetColor(CreditColour);
+  int y = 150;
+  for (const char* line : CreditLines) {
+    OutTextXY(50, y, line);
+    y += 12;
+  }
+  OutTextXY(240, 174, VersionLabel);
+}
+
+void WriteTitle() {
+  SetColor(TitleColour);
+  SetTextStyle(TriplexFont, HorizDir, TitleFontSize);
+  OutTextXY(125, 85, "Orvenal");
+  SetColor(PenColour);
+  SetTextStyle(DefaultFont, HorizDir, 0);
+}
+
+}  // namespace
+
+void ShowTitle() {
+  // Compose on page 1 while the blank page 0 is shown.
+  SetVisualPage(0);
+  SetActivePage(1);
+  for (const TitleFigure& figure : TitleFigures) ComposeFigure(figure);
+  WriteCredits();
+  SetVisualPage(1);
+  for (const TitleFigure& figure : TitleFigures) {
+    PutImage(figure.PutX, figure.PutY, *figure.Image, NormalPut);
+    Delay(figure.PauseMs);
+  }
+  WriteTitle();
+  Delay(TitleHoldMs);
+  // Enter, possibly typed during the pauses, ends the title; the text is not used.
+  ReadLineEnd();
+}
