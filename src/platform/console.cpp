@@ -1,0 +1,309 @@
+// console.cpp -- the console: text cursor, the line editor with its echo on
+// graphics page 0, number/text/character reads, Delay, Ctrl-Break. Touches
+// only page 0's pixels (framebuffer.h), the display seam and standard output.
+#include "platform/console.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+
+#include "platform/display.h"
+#include "platform/framebuffer.h"
+
+namespace {
+
+constexpr std::size_t MaxLineLength = 126;  // characters of a line, CR LF not counted
+constexpr std::size_t MaxTokenLength = 32;  // characters of a number token that count
+constexpr std::size_t TypeAheadLimit = 256; // keys held from a Delay; more are dropped
+constexpr char CarriageReturn = 13;
+constexpr char LineFeed = 10;
+
+struct ConsoleRecord {
+  int column = 1;             // text cursor, 1..80
+  int row = 1;                // text cursor, 1..25
+  std::string line;           // the line being read, CR LF included
+  std::size_t linePos = 0;    // next unread character of line
+  std::string previous;       // the last line typed, for Ctrl-D and Ctrl-F
+  std::deque<int> typeAhead;  // keys pressed during a Delay
+  int16_t error = 0;          // the input/output error state
+  bool breakPending = false;  // Ctrl-Break seen during a Delay
+};
+
+ConsoleRecord Console;
+
+// ---- Echo on page 0 ----
+
+void PaintCell(unsigned char ch) {
+  if (!GraphicsOpen()) return;
+  PaintGlyphCell(0, 8 * (Console.column - 1), 8 * (Console.row - 1), ch, ConsoleColour, 0);
+}
+
+// Page 0 moves up one text row; the bottom row becomes blank.
+void ScrollPageZero() {
+  if (!GraphicsOpen()) return;
+  uint8_t* pixels = PagePixels(0);
+  constexpr int rowBytes = 8 * ScreenWidth;
+  std::memmove(pixels, pixels + rowBytes, PageBytes - rowBytes);
+  std::memset(pixels + PageBytes - rowBytes, 0, rowBytes);
+}
+
+void NewRow() {
+  Console.column = 1;
+  if (Console.row < ConsoleRows) ++Console.row;
+  else ScrollPageZero();
+}
+
+void EchoChar(unsigned char ch) {
+  PaintCell(ch);
+  if (++Console.column > ConsoleColumns) NewRow();
+}
+
+void CursorBack() {
+  if (Console.column > 1) --Console.column;
+  else if (Console.row > 1) {
+    Console.column = ConsoleColumns;
+    --Console.row;
+  }
+}
+
+// ---- Halting ----
+
+[[noreturn]] void HandleBreak() {
+  if (GraphicsOpen()) {
+    EchoChar('^');
+    EchoChar('C');
+    NewRow();
+  } else {
+    std::fputs("^C\n", stdout);
+  }
+  Halt(255);
+}
+
+void CheckBreak() {
+  if (Console.breakPending) HandleBreak();
+}
+
+// ---- The line editor ----
+
+int NextTypedKey() {
+  if (!Console.typeAhead.empty()) {
+    int key = Console.typeAhead.front();
+    Console.typeAhead.pop_front();
+    return key;
+  }
+  return DisplayNextKey(-1);
+}
+
+void AppendChar(std::string& typed, char ch) {
+  if (typed.size() >= MaxLineLength) return;
+  typed.push_back(ch);
+  EchoChar(static_cast<unsigned char>(ch));
+}
+
+void RubOut(std::string& typed) {
+  if (typed.empty()) return;
+  typed.pop_back();
+  CursorBack();
+  PaintCell(' ');
+}
+
+void RecallPrevious(std::string& typed, bool all) {
+  do {
+    if (typed.size() >= Console.previous.size()) return;
+    AppendChar(typed, Console.previous[typed.size()]);
+  } while (all && typed.size() < MaxLineLength);
+}
+
+// Applies one editing key; true when the line is complete.
+bool EditLine(std::string& typed, int key) {
+  switch (key) {
+    case KeyEnter: return true;
+    case KeyBreak: HandleBreak();
+    case KeyClosed: Halt(255);
+    case KeyBackspace:
+    case KeyCtrlS: RubOut(typed); break;
+    case KeyEscape:
+    case KeyCtrlA: while (!typed.empty()) RubOut(typed); break;
+    case KeyCtrlD: RecallPrevious(typed, false); break;
+    case KeyCtrlF: RecallPrevious(typed, true); break;
+    default:
+      if (key >= 32 && key <= 126) AppendChar(typed, static_cast<char>(key));
+      break;
+  }
+  return false;
+}
+
+// Takes a new line from the keyboard (type-ahead first) into the input line.
+void TakeLine() {
+  DisplayWaitBegins(WaitKind::Read, 0);
+  std::string typed;
+  while (!EditLine(typed, NextTypedKey())) {
+  }
+  NewRow();
+  Console.previous = typed;
+  Console.line = typed + CarriageReturn + LineFeed;
+  Console.linePos = 0;
+}
+
+bool LineUsedUp() { return Console.linePos >= Console.line.size(); }
+
+char PeekChar() {
+  if (LineUsedUp()) TakeLine();
+  return Console.line[Console.linePos];
+}
+
+// ---- Number tokens ----
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Hexadecimal: up to 32 bits, taken as a 32-bit signed pattern ($FFFFFFFF = -1).
+bool ParseHex(const std::string& digits, uint32_t& value) {
+  if (digits.empty()) return false;
+  uint64_t v = 0;
+  for (char c : digits) {
+    int d = HexDigit(c);
+    if (d < 0) return false;
+    v = v * 16 + static_cast<uint64_t>(d);
+    if (v > 0xFFFFFFFFu) return false;
+  }
+  value = static_cast<uint32_t>(v);
+  return true;
+}
+
+// Decimal: the magnitude must fit 2147483647, whatever the sign.
+bool ParseDecimal(const std::string& digits, uint32_t& value) {
+  if (digits.empty()) return false;
+  uint64_t v = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + static_cast<uint64_t>(c - '0');
+    if (v > 2147483647u) return false;
+  }
+  value = static_cast<uint32_t>(v);
+  return true;
+}
+
+bool ParseToken(const std::string& token, int32_t& result) {
+  std::size_t at = 0;
+  bool negative = false;
+  if (at < token.size() && (token[at] == '+' || token[at] == '-')) negative = token[at++] == '-';
+  uint32_t magnitude = 0;
+  bool ok = at < token.size() && token[at] == '$' ? ParseHex(token.substr(at + 1), magnitude)
+                                                  : ParseDecimal(token.substr(at), magnitude);
+  if (!ok) return false;
+  // Two's complement negation, so -$80000000 stays the lowest value.
+  result = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
+  return true;
+}
+
+// Consumes the run of characters above 32 ahead; returns its first 32.
+std::string TakeToken() {
+  std::string token;
+  while (!LineUsedUp() && static_cast<unsigned char>(Console.line[Console.linePos]) > 32) {
+    if (token.size() < MaxTokenLength) token.push_back(Console.line[Console.linePos]);
+    ++Console.linePos;
+  }
+  return token;
+}
+
+}  // namespace
+
+// ---- The interface ----
+
+void InitConsole() {
+  Console = ConsoleRecord{};
+}
+
+void GotoXY(int column, int row) {
+  if (column < 1 || column > ConsoleColumns || row < 1 || row > ConsoleRows) return;
+  Console.column = column;
+  Console.row = row;
+}
+
+int WhereX() { return Console.column; }
+int WhereY() { return Console.row; }
+
+int32_t ReadInteger() {
+  CheckBreak();
+  if (Console.error != 0) return 0;
+  while (static_cast<unsigned char>(PeekChar()) <= 32) ++Console.linePos;
+  int32_t value = 0;
+  if (!ParseToken(TakeToken(), value)) {
+    Console.error = BadNumberError;
+    return 0;
+  }
+  return value;
+}
+
+std::string ReadText(std::size_t maxLength) {
+  CheckBreak();
+  if (Console.error != 0) return {};
+  PeekChar();
+  std::string text;
+  while (text.size() < maxLength && !LineUsedUp()) {
+    char c = Console.line[Console.linePos];
+    if (c == CarriageReturn || c == LineFeed) break;
+    text.push_back(c);
+    ++Console.linePos;
+  }
+  return text;
+}
+
+char ReadChar() {
+  CheckBreak();
+  if (Console.error != 0) return EndOfFileChar;
+  char c = PeekChar();
+  ++Console.linePos;
+  return c;
+}
+
+void ReadLineEnd() {
+  CheckBreak();
+  if (Console.error != 0) return;
+  while (PeekChar() != CarriageReturn) ++Console.linePos;
+  ++Console.linePos;
+  if (!LineUsedUp() && Console.line[Console.linePos] == LineFeed) ++Console.linePos;
+}
+
+int16_t IOResult() {
+  int16_t code = Console.error;
+  Console.error = 0;
+  return code;
+}
+
+void Delay(int ms) {
+  // A break waiting to be handled: no further pause before the next read.
+  if (Console.breakPending) return;
+  DisplayWaitBegins(WaitKind::Delay, ms);
+  int64_t deadline = DisplayNowMs() + (ms > 0 ? ms : 0);
+  while (DisplayNowMs() < deadline) {
+    int key = DisplayNextKey(deadline);
+    if (key == KeyNone) continue;
+    if (key == KeyClosed) Halt(255);
+    if (key == KeyBreak) {
+      Console.breakPending = true;
+      return;
+    }
+    if (Console.typeAhead.size() < TypeAheadLimit) Console.typeAhead.push_back(key);
+  }
+}
+
+void WriteConsoleLine(const std::string& text) {
+  CheckBreak();
+  if (Console.error != 0) return;
+  std::fputs(text.c_str(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+void Halt(int exitCode) {
+  std::fflush(stdout);
+  DisplayClose(exitCode);
+  std::exit(exitCode);
+}

@@ -1,0 +1,354 @@
+// display_sdl.cpp -- the display seam as an SDL2 window: the shown page
+// scaled to the 4:3 shape of the monitor it was made for, the window's
+// keyboard, real time, screenshots. Touches SDL and the screenshot files.
+#include <SDL.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/framebuffer.h"
+#include "platform/png.h"
+
+namespace {
+
+constexpr std::size_t KeyQueueLimit = 64;   // typed characters not yet taken
+constexpr int ShotWidth = 1600;             // screenshots: 2.5 x 640, nearest
+constexpr int ShotHeight = 1200;            // 6 x 200
+constexpr std::size_t LatencyLogSize = 8192;
+
+struct LatencyMark {
+  char kind;          // 'K' key taken, 'P' page presented
+  uint32_t eventMs;   // SDL timestamp of the key event (K only)
+  uint64_t atUs;      // when it happened, on the performance counter
+};
+
+struct WindowRecord {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* page = nullptr;       // 640 x 200, the shown page in colour
+  SDL_Texture* scaled = nullptr;     // the page scaled by whole factors (nearest)
+  int scaledWidth = 0;
+  int scaledHeight = 0;
+  std::deque<int> keys;              // keys decoded from events, not yet returned
+  bool needPresent = false;          // a key was taken: its echo is not on screen yet
+  uint32_t lastKeyMs = 0;            // SDL timestamp of the last key event
+  std::vector<LatencyMark> latency;  // ring, kept only when the log is asked for
+  std::size_t latencyNext = 0;
+  const char* latencyPath = nullptr;
+};
+
+WindowRecord Window;
+uint32_t PagePixelsArgb[PageBytes];
+
+const char* const UsageText = "Usage: biorhythm [--help] [--version]\n";
+
+const char* const HelpText =
+    "Draws a month of your physical, emotional and intellectual biorhythms in a\n"
+    "window, from your name and birth date, and prints the month as a table on the\n"
+    "printer LPT1: the file LPT1 in the current folder (appended to; make it a link\n"
+    "to a printer device or a named pipe to print on paper).\n"
+    "\n"
+    "Keys: type a line and press Enter. Backspace or Ctrl-S removes a character,\n"
+    "Esc or Ctrl-A the whole line; Ctrl-D and Ctrl-F bring back one or all of the\n"
+    "previous line's characters. Ctrl-C, Ctrl-Break or Ctrl-ScrollLock ends the\n"
+    "program (exit code 255), as does closing the window.\n"
+    "Alt+Enter or F11: full screen. F12 or Ctrl+F5: save the screen as\n"
+    "biorhythm-NNNN.png in the current folder.\n";
+
+uint64_t MicrosNow() {
+  return SDL_GetPerformanceCounter() * 1000000 / SDL_GetPerformanceFrequency();
+}
+
+void Mark(char kind, uint32_t eventMs) {
+  if (!Window.latencyPath) return;
+  Window.latency[Window.latencyNext % LatencyLogSize] = {kind, eventMs, MicrosNow()};
+  ++Window.latencyNext;
+}
+
+void DumpLatency() {
+  if (!Window.latencyPath) return;
+  FILE* out = std::fopen(Window.latencyPath, "w");
+  if (!out) return;
+  std::size_t first = Window.latencyNext > LatencyLogSize ? Window.latencyNext - LatencyLogSize : 0;
+  for (std::size_t i = first; i < Window.latencyNext; ++i) {
+    const LatencyMark& m = Window.latency[i % LatencyLogSize];
+    std::fprintf(out, "%c %u %llu\n", m.kind, m.eventMs, static_cast<unsigned long long>(m.atUs));
+  }
+  std::fclose(out);
+}
+
+// ---- Drawing the page ----
+
+const uint8_t* ShownPixels() {
+  static uint8_t blank[PageBytes];
+  return GraphicsOpen() ? PagePixels(VisualPage()) : blank;
+}
+
+void UploadPage() {
+  const uint8_t* pixels = ShownPixels();
+  for (int i = 0; i < PageBytes; ++i) PagePixelsArgb[i] = 0xFF000000u | EgaPalette[pixels[i] & 15];
+  SDL_UpdateTexture(Window.page, nullptr, PagePixelsArgb, ScreenWidth * 4);
+}
+
+// The nearest-scaled intermediate of 640h x 200k, made again when its size changes.
+bool PrepareScaled(int width, int height) {
+  if (Window.scaled && Window.scaledWidth == width && Window.scaledHeight == height) return true;
+  if (Window.scaled) SDL_DestroyTexture(Window.scaled);
+  Window.scaled = SDL_CreateTexture(Window.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_TARGET, width, height);
+  Window.scaledWidth = width;
+  Window.scaledHeight = height;
+  if (!Window.scaled) return false;
+  SDL_SetTextureScaleMode(Window.scaled, SDL_ScaleModeLinear);
+  return true;
+}
+
+// Sharp bilinear: whole factors by nearest, then the last fraction of the
+// width (vertical factor stays whole) linearly, so no row or column blurs.
+void DrawScaled(const SDL_Rect& target, int k) {
+  int h = (target.w + ScreenWidth - 1) / ScreenWidth;
+  if (k < 1 || !PrepareScaled(ScreenWidth * h, ScreenHeight * k) ||
+      SDL_SetRenderTarget(Window.renderer, Window.scaled) != 0) {
+    SDL_RenderCopy(Window.renderer, Window.page, nullptr, &target);
+    return;
+  }
+  SDL_RenderCopy(Window.renderer, Window.page, nullptr, nullptr);
+  SDL_SetRenderTarget(Window.renderer, nullptr);
+  SDL_RenderCopy(Window.renderer, Window.scaled, nullptr, &target);
+}
+
+// The 4:3 picture: k x 200 rows and k x 800 / 3 columns, centred.
+SDL_Rect Letterbox(int outWidth, int outHeight, int& k) {
+  k = std::min(outHeight / ScreenHeight, outWidth * 3 / 800);
+  SDL_Rect r;
+  if (k >= 1) {
+    r.h = ScreenHeight * k;
+    r.w = (800 * k + 1) / 3;
+  } else {  // smaller than the smallest whole factor: just keep the shape
+    r.w = std::min(outWidth, outHeight * 4 / 3);
+    r.h = r.w * 3 / 4;
+  }
+  r.x = (outWidth - r.w) / 2;
+  r.y = (outHeight - r.h) / 2;
+  return r;
+}
+
+void Present() {
+  if (!Window.renderer) return;
+  Window.needPresent = false;
+  UploadPage();
+  int outWidth = 0, outHeight = 0;
+  SDL_GetRendererOutputSize(Window.renderer, &outWidth, &outHeight);
+  int k = 0;
+  SDL_Rect target = Letterbox(outWidth, outHeight, k);
+  SDL_SetRenderDrawColor(Window.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(Window.renderer);
+  DrawScaled(target, k);
+  SDL_RenderPresent(Window.renderer);
+  Mark('P', 0);
+}
+
+// ---- Window keys ----
+
+std::string FreeShotName() {
+  char name[32];
+  struct stat info {};
+  for (int n = 1; n <= 9999; ++n) {
+    std::snprintf(name, sizeof name, "biorhythm-%04d.png", n);
+    if (stat(name, &info) != 0) return name;
+  }
+  return {};
+}
+
+void SaveScreenshot() {
+  std::string name = FreeShotName();
+  if (name.empty()) return;
+  static std::vector<uint8_t> shot(static_cast<std::size_t>(ShotWidth * ShotHeight));
+  const uint8_t* pixels = ShownPixels();
+  for (int y = 0; y < ShotHeight; ++y)
+    for (int x = 0; x < ShotWidth; ++x)
+      shot[static_cast<std::size_t>(y * ShotWidth + x)] = pixels[(y / 6) * ScreenWidth + x * 2 / 5];
+  WriteIndexedPng(name, shot.data(), ShotWidth, ShotHeight);
+}
+
+void ToggleFullScreen() {
+  bool full = SDL_GetWindowFlags(Window.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(Window.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  Present();
+}
+
+// The console key of a key press with Ctrl held, or KeyNone.
+int CtrlKey(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_a: return KeyCtrlA;
+    case SDLK_d: return KeyCtrlD;
+    case SDLK_f: return KeyCtrlF;
+    case SDLK_s: return KeyCtrlS;
+    case SDLK_c:
+    case SDLK_PAUSE:
+    case SDLK_CANCEL:
+    case SDLK_SCROLLLOCK: return KeyBreak;
+    case SDLK_F5: SaveScreenshot(); return KeyNone;
+    default: return KeyNone;
+  }
+}
+
+int KeyOfPress(const SDL_KeyboardEvent& key) {
+  SDL_Keycode sym = key.keysym.sym;
+  uint16_t mod = key.keysym.mod;
+  bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
+  if ((enter && (mod & KMOD_ALT)) || sym == SDLK_F11) {
+    if (!key.repeat) ToggleFullScreen();
+    return KeyNone;
+  }
+  if (sym == SDLK_F12) {
+    if (!key.repeat) SaveScreenshot();
+    return KeyNone;
+  }
+  if (mod & KMOD_CTRL) return key.repeat && sym == SDLK_F5 ? KeyNone : CtrlKey(sym);
+  if (enter) return KeyEnter;
+  if (sym == SDLK_BACKSPACE) return KeyBackspace;
+  if (sym == SDLK_ESCAPE) return KeyEscape;
+  return KeyNone;
+}
+
+void QueueKey(int key, uint32_t eventMs) {
+  if (key == KeyNone || Window.keys.size() >= KeyQueueLimit) return;
+  Window.keys.push_back(key);
+  Window.lastKeyMs = eventMs;
+}
+
+void HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      Window.keys.clear();
+      Window.keys.push_back(KeyClosed);
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_RESIZED ||
+          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_SHOWN)
+        Present();
+      break;
+    case SDL_TEXTINPUT:
+      for (const char* c = event.text.text; *c; ++c)
+        if (*c >= 32 && *c <= 126) QueueKey(*c, event.text.timestamp);
+      break;
+    case SDL_KEYDOWN: QueueKey(KeyOfPress(event.key), event.key.timestamp); break;
+    default: break;
+  }
+}
+
+// Waits for one event until the deadline; false when the deadline passed.
+bool WaitForEvent(int64_t deadlineMs, SDL_Event& event) {
+  if (deadlineMs < 0) return SDL_WaitEvent(&event) == 1;
+  int64_t left = deadlineMs - DisplayNowMs();
+  if (left <= 0) return false;
+  return SDL_WaitEventTimeout(&event, static_cast<int>(std::min<int64_t>(left, 1 << 30))) == 1;
+}
+
+void IgnoreUnusedEvents() {
+  const uint32_t unused[] = {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
+                             SDL_KEYUP, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION};
+  for (uint32_t type : unused) SDL_EventState(type, SDL_IGNORE);
+}
+
+// The largest whole factor whose window fits 90 % of the desktop, 1 to 4.
+int FirstFactor() {
+  SDL_Rect usable{0, 0, 1067, 800};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  int k = 4;
+  while (k > 1 && ((800 * k + 1) / 3 > usable.w * 9 / 10 || ScreenHeight * k > usable.h * 9 / 10)) --k;
+  return k;
+}
+
+bool CreateRenderer() {
+  Window.renderer = SDL_CreateRenderer(Window.window, -1, SDL_RENDERER_TARGETTEXTURE);
+  if (!Window.renderer) Window.renderer = SDL_CreateRenderer(Window.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!Window.renderer) return false;
+  Window.page = SDL_CreateTexture(Window.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                  ScreenWidth, ScreenHeight);
+  if (!Window.page) return false;
+  SDL_SetTextureScaleMode(Window.page, SDL_ScaleModeNearest);
+  return true;
+}
+
+}  // namespace
+
+void DisplayParseArguments(int argc, char** argv) {
+  if (argc <= 1) return;
+  std::string arg = argv[1];
+  if (argc == 2 && arg == "--help") {
+    std::printf("%s\n%s", UsageText, HelpText);
+    std::exit(0);
+  }
+  if (argc == 2 && arg == "--version") {
+    std::printf("biorhythm %s\n", BIORHYTHM_VERSION);
+    std::exit(0);
+  }
+  std::fprintf(stderr, "biorhythm: unknown argument %s\n%s", arg.c_str(), UsageText);
+  std::exit(2);
+}
+
+bool DisplayOpen() {
+  if (Window.window) return true;
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+  int k = FirstFactor();
+  Window.window = SDL_CreateWindow("Biorhythm", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   (800 * k + 1) / 3, ScreenHeight * k,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!Window.window || !CreateRenderer()) {
+    SDL_Quit();
+    Window = WindowRecord{};
+    return false;
+  }
+  SDL_SetWindowMinimumSize(Window.window, 267, 200);
+  IgnoreUnusedEvents();
+  SDL_StartTextInput();
+  Window.latencyPath = std::getenv("BIORHYTHM_LATENCY_LOG");
+  if (Window.latencyPath) Window.latency.resize(LatencyLogSize);
+  Present();
+  return true;
+}
+
+void DisplayPageChanged() { Present(); }
+
+void DisplayWaitBegins(WaitKind, int) { Present(); }
+
+int DisplayNextKey(int64_t deadlineMs) {
+  if (!Window.window) return KeyClosed;
+  if (Window.needPresent) Present();
+  SDL_Event event;
+  while (Window.keys.empty()) {
+    if (!WaitForEvent(deadlineMs, event)) {
+      if (deadlineMs >= 0) return KeyNone;
+      return KeyClosed;  // the event queue failed: nothing more can be typed
+    }
+    HandleEvent(event);
+  }
+  int key = Window.keys.front();
+  Window.keys.pop_front();
+  Window.needPresent = true;
+  Mark('K', Window.lastKeyMs);
+  return key;
+}
+
+int64_t DisplayNowMs() {
+  static const auto start = std::chrono::steady_clock::now();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+void DisplayClose(int) {
+  DumpLatency();
+  if (!Window.window) return;
+  SDL_DestroyRenderer(Window.renderer);
+  SDL_DestroyWindow(Window.window);
+  SDL_Quit();
+  Window = WindowRecord{};
+}
