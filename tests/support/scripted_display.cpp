@@ -5,6 +5,7 @@
 
 namespace {
 std::deque<int> keys;
+std::deque<int> waitKeys;  // delivered by timed waits
 std::vector<scripted::Wait> waits;
 int64_t clockMs = 0;
 bool hasDisplay = true;
@@ -16,6 +17,7 @@ namespace scripted {
 
 void Reset() {
   keys.clear();
+  waitKeys.clear();
   waits.clear();
   clockMs = 0;
   hasDisplay = true;
@@ -25,15 +27,20 @@ void Reset() {
 
 void SetHasDisplay(bool has) { hasDisplay = has; }
 
-void TypeKeys(const std::string& text) {
+namespace {
+void QueueText(std::deque<int>& queue, const std::string& text) {
   for (unsigned char c : text) {
-    if (c == '\n' || c == '\r') keys.push_back(KeyEnter);
-    else if (c == 0x7F) keys.push_back(KeyBackspace);
-    else keys.push_back(c);
+    if (c == '\n' || c == '\r') queue.push_back(KeyEnter);
+    else if (c == 0x7F) queue.push_back(KeyBackspace);
+    else queue.push_back(c);
   }
 }
+}  // namespace
 
+void TypeKeys(const std::string& text) { QueueText(keys, text); }
 void PressKey(int key) { keys.push_back(key); }
+void TypeKeysDuringWait(const std::string& text) { QueueText(waitKeys, text); }
+void PressKeyDuringWait(int key) { waitKeys.push_back(key); }
 std::size_t KeysLeft() { return keys.size(); }
 const std::vector<Wait>& Waits() { return waits; }
 int64_t Now() { return clockMs; }
@@ -49,7 +56,12 @@ void DisplayWaitBegins(WaitKind kind, int ms) { waits.push_back({kind, ms, clock
 
 int DisplayNextKey(int64_t deadlineMs) {
   if (deadlineMs >= 0) {
-    // Keys are typed only when a line is wanted, so a timed wait runs out.
+    if (!waitKeys.empty()) {
+      int key = waitKeys.front();
+      waitKeys.pop_front();
+      return key;
+    }
+    // Other keys are typed only when a line is wanted, so a timed wait runs out.
     if (deadlineMs > clockMs) clockMs = deadlineMs;
     return KeyNone;
   }

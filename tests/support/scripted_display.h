@@ -25,6 +25,10 @@ void SetHasDisplay(bool has);
 void TypeKeys(const std::string& keys);
 // Queues one key code as DisplayNextKey returns it.
 void PressKey(int key);
+// Queues a key that the next timed waits receive before their deadline
+// (a key pressed during a Delay); the clock does not move for it.
+void PressKeyDuringWait(int key);
+void TypeKeysDuringWait(const std::string& keys);
 // Keys still queued.
 std::size_t KeysLeft();
 const std::vector<Wait>& Waits();
