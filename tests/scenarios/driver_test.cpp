@@ -1,0 +1,155 @@
+// driver_test.cpp -- the chart loop as a user drives it: the closing question's
+// answers, the end of input, and a report that the printer could not take.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/run_headless.h"
+
+namespace {
+
+constexpr int Yellow = 14, LightRed = 12;
+const std::string PrinterMessage = "Printer not ready: the report was not printed completely.";
+const int QuestionRight = 32 * 8 - 1;                                    // "Would you like another?  (Y/N)  "
+const int MessageRight = static_cast<int>(PrinterMessage.size()) * 8 - 1;
+
+// One pass's keys up to the closing question.
+std::string Pass(const std::string& printAnswer) {
+  return "Sample\n11 20 1955\n7 1994\n" + printAnswer + "\n";
+}
+
+std::string TitleThen(const std::string& keys) { return "\n" + keys; }
+
+// The closing question's page: the yellow question at (0, 40), and perhaps the
+// printer's message at (0, 60); nothing else.
+bool IsClosingQuestion(const Frame& frame) {
+  int question = frame.Count(Yellow, 0, 40, QuestionRight, 47);
+  int message = frame.Lit(0, 60, MessageRight, 67);
+  return question > 50 && frame.Lit(0, 0, 639, 199) == question + message;
+}
+
+bool ShowsPrinterMessage(const Frame& frame) {
+  int lit = frame.Lit(0, 60, MessageRight, 67);
+  return lit > 100 && frame.Count(LightRed, 0, 60, MessageRight, 67) == lit;
+}
+
+// Indices of the trace's reads, and which of them wait on the closing question.
+std::vector<std::size_t> Reads(const HeadlessRun& run) {
+  std::vector<std::size_t> reads;
+  for (std::size_t i = 0; i < run.trace.size(); ++i)
+    if (run.trace[i].kind == "read") reads.push_back(i);
+  return reads;
+}
+
+std::vector<std::size_t> QuestionReads(const HeadlessRun& run) {
+  std::vector<std::size_t> result;
+  for (std::size_t i : Reads(run))
+    if (IsClosingQuestion(run.FrameAt(i))) result.push_back(i);
+  return result;
+}
+
+// The first read after trace line index that is not on the closing question.
+std::size_t NextReadAfter(const HeadlessRun& run, std::size_t index) {
+  for (std::size_t i : Reads(run))
+    if (i > index && !IsClosingQuestion(run.FrameAt(i))) return i;
+  return run.trace.size();
+}
+
+// Pass 1's name prompt: the first read after the title's.
+std::size_t FirstNameRead(const HeadlessRun& run) {
+  std::vector<std::size_t> reads = Reads(run);
+  return reads.size() > 1 ? reads[1] : run.trace.size();
+}
+
+void ExpectSameFrame(const HeadlessRun& run, std::size_t a, std::size_t b) {
+  ASSERT_LT(a, run.trace.size());
+  ASSERT_LT(b, run.trace.size());
+  Frame first = run.FrameAt(a), second = run.FrameAt(b);
+  EXPECT_TRUE(first.pixels == second.pixels)
+      << "trace lines " << a << " and " << b << " should show the same name prompt";
+}
+
+struct EndingCase {
+  const char* answer;
+};
+
+class ClosingAnswerEnds : public ::testing::TestWithParam<EndingCase> {};
+
+TEST_P(ClosingAnswerEnds, WithExitCodeZero) {
+  HeadlessRun run = RunHeadless(TitleThen(Pass("n") + GetParam().answer + "\n"));
+  EXPECT_EQ(run.exitCode, 0);
+  std::vector<std::size_t> questions = QuestionReads(run);
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0], Reads(run).back()) << "nothing is read after the answer";
+  EXPECT_FALSE(ShowsPrinterMessage(run.FrameAt(questions[0])));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ClosingAnswerEnds,
+                         ::testing::Values(EndingCase{"n"}, EndingCase{"N"}, EndingCase{"no"}));
+
+struct AnotherCase {
+  const char* answer;
+  const char* extraLine;   // the line an empty answer's discard takes
+  std::size_t questionReads;
+};
+
+class ClosingAnswerContinues : public ::testing::TestWithParam<AnotherCase> {};
+
+// A second pass asks for the name again, on the same prompt as the first.
+TEST_P(ClosingAnswerContinues, WithAnotherPass) {
+  const AnotherCase& c = GetParam();
+  HeadlessRun run = RunHeadless(TitleThen(Pass("n") + c.answer + "\n" + c.extraLine + Pass("n") + "n\n"));
+  EXPECT_EQ(run.exitCode, 0);
+  std::vector<std::size_t> questions = QuestionReads(run);
+  ASSERT_EQ(questions.size(), c.questionReads + 1) << "the first question's reads, then the second's";
+  std::size_t secondName = NextReadAfter(run, questions[0]);
+  EXPECT_LT(secondName, questions.back()) << "a name prompt between the two questions";
+  ExpectSameFrame(run, FirstNameRead(run), secondName);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ClosingAnswerContinues,
+                         ::testing::Values(AnotherCase{"y", "", 1}, AnotherCase{"x", "", 1},
+                                           AnotherCase{" n", "", 1}, AnotherCase{"7", "", 1},
+                                           AnotherCase{"", "whatever\n", 2}));
+
+TEST(ClosingQuestion, EndOfInputEndsWith255) {
+  HeadlessRun run = RunHeadless(TitleThen(Pass("n")));
+  EXPECT_EQ(run.exitCode, 255);
+  ASSERT_FALSE(run.trace.empty());
+  EXPECT_EQ(run.trace.back().kind, "exit");
+  EXPECT_EQ(run.trace.back().value, 255);
+  std::vector<std::size_t> questions = QuestionReads(run);
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0], Reads(run).back());
+}
+
+TEST(ClosingQuestion, AfterAPrintedReportNoWarning) {
+  HeadlessRun run = RunHeadless(TitleThen(Pass("y") + "n\n"));
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_FALSE(run.printed.empty()) << "the report reached LPT1";
+  std::vector<std::size_t> questions = QuestionReads(run);
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_FALSE(ShowsPrinterMessage(run.FrameAt(questions[0])));
+}
+
+// A printer that takes nothing: the question says so, still waits for the
+// user, and the next pass runs as usual; its own question has no warning.
+TEST(ClosingQuestion, PrinterFailureIsShownAndTheQuestionWaits) {
+  HeadlessOptions options;
+  options.printer = "/dev/full";
+  HeadlessRun run = RunHeadless(TitleThen(Pass("y") + "y\n" + Pass("n") + "n\n"), options);
+  EXPECT_EQ(run.exitCode, 0);
+  std::vector<std::size_t> questions = QuestionReads(run);
+  ASSERT_EQ(questions.size(), 2u) << "each question waited for its answer";
+  Frame failed = run.FrameAt(questions[0]);
+  EXPECT_TRUE(ShowsPrinterMessage(failed));
+  EXPECT_EQ(failed.Lit(0, 48, 639, 59) + failed.Lit(0, 68, 639, 199), 0) << "the message on its own line at y 60";
+  EXPECT_GT(failed.Count(Yellow, 0, 40, QuestionRight, 47), 50) << "the question stays yellow";
+  std::size_t secondName = NextReadAfter(run, questions[0]);
+  EXPECT_LT(secondName, questions[1]);
+  ExpectSameFrame(run, FirstNameRead(run), secondName);
+  EXPECT_FALSE(ShowsPrinterMessage(run.FrameAt(questions[1]))) << "no report in the second pass";
+}
+
+}  // namespace
