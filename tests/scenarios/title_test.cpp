@@ -66,7 +66,7 @@ TEST_F(TitleTest, PausesThenWaitsForALine) {
     SCOPED_TRACE("trace line " + std::to_string(i));
     EXPECT_EQ(run->trace[i].ms, expected[i].at);
     EXPECT_EQ(run->trace[i].kind, expected[i].kind);
-    if (run->trace[i].kind == "delay") EXPECT_EQ(run->trace[i].value, expected[i].ms);
+    EXPECT_EQ(run->trace[i].value, expected[i].ms);
   }
   EXPECT_EQ(run->exitCode, 255) << "input ended after the title";
 }
@@ -83,9 +83,15 @@ TEST_F(TitleTest, FiguresAppearOneAfterAnother) {
     shown.push_back(added[i]);
     EXPECT_EQ(LitOutside(frame, shown), 0);
     // What has not appeared yet is still black.
-    if (i < 1) EXPECT_EQ(CountIn(frame, 0, FirstStreakBox), 61 * 16) << "no first streak yet";
-    if (i < 2) EXPECT_EQ(CountIn(frame, 0, SecondStreakBox), 67 * 16) << "no second streak yet";
-    if (i < 3) EXPECT_EQ(CountIn(frame, Red, {125, 80, 319, 140}), 0) << "no title yet";
+    if (i < 1) {
+      EXPECT_EQ(CountIn(frame, 0, FirstStreakBox), 61 * 16) << "no first streak yet";
+    }
+    if (i < 2) {
+      EXPECT_EQ(CountIn(frame, 0, SecondStreakBox), 67 * 16) << "no second streak yet";
+    }
+    if (i < 3) {
+      EXPECT_EQ(CountIn(frame, Red, {125, 80, 319, 140}), 0) << "no title yet";
+    }
   }
   Frame finished = run->FrameAt(3);
   EXPECT_GT(CountIn(finished, Red, {125, 80, 319, 140}), 200) << "the red title";
