@@ -1,0 +1,181 @@
+// printer_test.cpp -- the printer channel on real files, devices and pipes:
+// field widths, appending, immediate writes, failures and recovery.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "platform/printer.h"
+
+namespace {
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class PrinterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/printer-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    path = dir + "/LPT1";
+    InitPrinter();
+    SetPrinterPath(path);
+  }
+  void TearDown() override {
+    PrinterEndJob();
+    std::filesystem::remove_all(dir);
+  }
+  std::string Printed() const { return ReadWholeFile(path); }
+
+  std::string dir;
+  std::string path;
+};
+
+struct FieldCase {
+  const char* name;
+  std::function<void()> write;
+  std::string bytes;
+};
+
+const FieldCase FieldCases[] = {
+    {"text padded on the left", [] { PrintText("ab", 5); }, "   ab"},
+    {"text never cut", [] { PrintText("abcdef", 3); }, "abcdef"},
+    {"text width 0", [] { PrintText("abc"); }, "abc"},
+    {"text with trailing blanks", [] { PrintText("Day  ", 7); }, "  Day  "},
+    {"number", [] { PrintInteger(14103, 7); }, "  14103"},
+    {"negative number", [] { PrintInteger(-42, 5); }, "  -42"},
+    {"number wider than its field", [] { PrintInteger(-2147483647 - 1, 3); }, "-2147483648"},
+    {"number width 0", [] { PrintInteger(7); }, "7"},
+    {"character", [] { PrintChar('A', 3); }, "  A"},
+    {"character width 0", [] { PrintChar('*'); }, "*"},
+    {"line end", [] { PrintLineEnd(); }, "\r\n"},
+};
+
+TEST_F(PrinterTest, FieldsAreRightAligned) {
+  for (const FieldCase& c : FieldCases) {
+    std::filesystem::remove(path);
+    PrinterBeginJob();
+    c.write();
+    PrinterEndJob();
+    EXPECT_EQ(Printed(), c.bytes) << c.name;
+    EXPECT_FALSE(PrinterFailed()) << c.name;
+  }
+}
+
+TEST_F(PrinterTest, EveryWriteReachesTheDeviceAtOnce) {
+  PrinterBeginJob();
+  PrintText("Name: ");
+  EXPECT_EQ(Printed(), "Name: ");
+  PrintText("Sample");
+  PrintLineEnd();
+  EXPECT_EQ(Printed(), "Name: Sample\r\n");
+  PrinterEndJob();
+}
+
+TEST_F(PrinterTest, JobsAppendAndKeepWhatWasPrintedBefore) {
+  std::ofstream(path, std::ios::binary) << "earlier\r\n";
+  for (int job = 1; job <= 2; ++job) {
+    PrinterBeginJob();
+    PrintText("job");
+    PrintInteger(job, 2);
+    PrintLineEnd();
+    PrinterEndJob();
+  }
+  EXPECT_EQ(Printed(), "earlier\r\njob 1\r\njob 2\r\n");
+}
+
+TEST_F(PrinterTest, NothingIsOpenedUntilTheFirstByte) {
+  PrinterBeginJob();
+  PrinterEndJob();
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_FALSE(PrinterFailed());
+}
+
+TEST_F(PrinterTest, AFullDeviceFailsTheJobAndTheNextJobStartsClean) {
+  SetPrinterPath("/dev/full");
+  PrinterBeginJob();
+  PrintText("lost");
+  EXPECT_TRUE(PrinterFailed());
+  PrintLineEnd();
+  PrinterEndJob();
+  EXPECT_TRUE(PrinterFailed());  // still readable after the job's end
+  SetPrinterPath(path);
+  PrinterBeginJob();
+  EXPECT_FALSE(PrinterFailed());
+  PrintText("ok");
+  PrinterEndJob();
+  EXPECT_EQ(Printed(), "ok");
+}
+
+// A link into a folder that does not exist: the job fails; writes after the
+// failure are skipped even once the folder appears; the next job works.
+TEST_F(PrinterTest, AFailedJobSkipsItsRestAndTheNextJobRecovers) {
+  std::string target = dir + "/spool/out";
+  ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0);
+  PrinterBeginJob();
+  PrintText("first");
+  EXPECT_TRUE(PrinterFailed());
+  std::filesystem::create_directory(dir + "/spool");
+  PrintText("skipped");
+  PrintLineEnd();
+  PrinterEndJob();
+  EXPECT_FALSE(std::filesystem::exists(target));
+  PrinterBeginJob();
+  PrintText("second");
+  PrinterEndJob();
+  EXPECT_FALSE(PrinterFailed());
+  EXPECT_EQ(ReadWholeFile(target), "second");
+}
+
+TEST_F(PrinterTest, ANamedPipeWithNoReaderFailsWithoutHanging) {
+  ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+  alarm(10);  // a hang here kills the test instead of the suite
+  PrinterBeginJob();
+  PrintText("nobody reads this");
+  alarm(0);
+  EXPECT_TRUE(PrinterFailed());
+  PrinterEndJob();
+}
+
+// A reader that goes away: what it read stays read, the rest is a failure,
+// and the process is not killed by SIGPIPE.
+TEST_F(PrinterTest, APipeWhoseReaderLeavesFailsAfterWhatItTook) {
+  ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+  int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  PrinterBeginJob();
+  PrintText("line 1");
+  PrintLineEnd();
+  EXPECT_FALSE(PrinterFailed());
+  char got[64] = {};
+  ASSERT_EQ(read(reader, got, sizeof got), 8);
+  EXPECT_EQ(std::string(got, 8), "line 1\r\n");
+  close(reader);
+  PrintText("line 2");
+  EXPECT_TRUE(PrinterFailed());
+  PrinterEndJob();
+}
+
+TEST_F(PrinterTest, AFolderAsTheDeviceIsAFailure) {
+  std::filesystem::create_directory(path);
+  PrinterBeginJob();
+  PrintChar('x');
+  EXPECT_TRUE(PrinterFailed());
+  PrinterEndJob();
+}
+
+}  // namespace
