@@ -32,6 +32,11 @@ int32_t MonthStart(int32_t month, int32_t year) {
   return start;
 }
 
+void SetWeekday(int32_t index) {
+  RunState.WeekdayIndex = static_cast<int16_t>(index);
+  RunState.WeekdayName = WeekdayNameTable[index];
+}
+
 }  // namespace
 
 bool IsLeapYear(int32_t year) {
@@ -68,15 +73,6 @@ void ComputeWeekdayBase() {
                                      WeekdayOriginYear);
   RunState.DayCount = 0;
 }
-
-namespace {
-
-void SetWeekday(int32_t index) {
-  RunState.WeekdayIndex = static_cast<int16_t>(index);
-  RunState.WeekdayName = WeekdayNameTable[index];
-}
-
-}  // namespace
 
 void ComputeChartMonth() {
   RunState.DayCount = DayCountTo(RunState.BirthMonth, RunState.BirthDay, RunState.BirthYear,
