@@ -1,0 +1,62 @@
+// png.cpp -- writes palette-index pictures as 8-bit indexed PNG files with the
+// 16 EGA colours (libpng). Touches only the file it is asked to write, which
+// appears whole or not at all: the picture goes to a temporary name first.
+#include "platform/png.h"
+
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/framebuffer.h"
+
+namespace {
+
+// Kept free of C++ objects with destructors: libpng reports errors by
+// longjmp, which would skip them.
+bool WritePng(std::FILE* file, const uint8_t* pixels, int width, int height) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_color palette[16];
+  for (int i = 0; i < 16; ++i) {
+    palette[i].red = static_cast<png_byte>(EgaPalette[i] >> 16);
+    palette[i].green = static_cast<png_byte>(EgaPalette[i] >> 8);
+    palette[i].blue = static_cast<png_byte>(EgaPalette[i]);
+  }
+  png_set_PLTE(png, info, palette, 16);
+  // Frames are written often; fast compression keeps the headless runner quick.
+  png_set_compression_level(png, 1);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y)
+    png_write_row(png, pixels + static_cast<std::ptrdiff_t>(y) * width);
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+bool WriteIndexedPng(const std::string& path, const uint8_t* pixels, int width, int height) {
+  if (width <= 0 || height <= 0) return false;
+  for (int i = 0; i < width * height; ++i)
+    if (pixels[i] > 15) return false;  // no colour outside the palette
+  std::string temp = path + ".part" + std::to_string(getpid());
+  std::FILE* file = std::fopen(temp.c_str(), "wb");
+  if (!file) return false;
+  bool written = WritePng(file, pixels, width, height);
+  written = std::fclose(file) == 0 && written;
+  if (!written || std::rename(temp.c_str(), path.c_str()) != 0) {
+    std::remove(temp.c_str());
+    return false;
+  }
+  return true;
+}
