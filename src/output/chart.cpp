@@ -1,0 +1,156 @@
+// chart.cpp -- the chart screen on page 2: header, frame, day labels, legend,
+// median line, the print question and the three curves, then its answer.
+// Touches RunState's header texts, pen, day number, chart phases and PrintAnswer.
+#include "output/chart.h"
+
+#include <string>
+
+#include "app/runstate.h"
+#include "platform/console.h"
+#include "platform/graph.h"
+#include "rhythm/rhythm.h"
+
+namespace {
+
+constexpr int ChartPage = 2;
+constexpr int DayStep = 20;      // pixels per day
+constexpr int CurveLeft = 5;     // x of the point before day 1
+constexpr int MedianY = 120;
+constexpr int FrameTop = 60;
+constexpr int FrameBottom = 180;
+
+constexpr int HeaderColour = 9;  // light blue
+constexpr int MonthColour = 12;  // light red
+constexpr int FrameColour = 15;  // white
+constexpr int LabelColour = 14;  // yellow
+constexpr int LegendColour = 13; // light magenta
+constexpr int MedianColour = 7;  // light grey
+constexpr int QuestionColour = 15;
+
+const char* const OddDayLabels = "1    3    5    7    9   11   13   15   17   19   21   23   25   27";
+const char* const EvenDayLabels = "2    4    6    8   10   12   14   16   18   20   22   24   26   28";
+const char* const LegendText = "Physical =         Emotional=         Intellect =";
+const char* const PrintQuestion = "    DO YOU WANT A PRINT OUT? (Y/N) - Make sure printer is turned on!!";
+
+// The labels past day 28, by the month's length; empty: none.
+struct ExtraLabels {
+  int Days;
+  const char* Odd;   // at (560, 38)
+  const char* Even;  // at (580, 48)
+};
+const ExtraLabels ExtraLabelTable[] = {
+    {28, "", ""},
+    {29, "29", ""},
+    {30, "29", "30"},
+    {31, "29   31", "30"},
+};
+
+// Each legend sample stands in the gap after its word; in RhythmTable's order.
+struct LegendSample {
+  int X1, X2;
+};
+constexpr int LegendSampleY = 185;
+const LegendSample LegendSampleTable[RhythmCount] = {{100, 135}, {252, 287}, {414, 449}};
+
+int ChartRight() { return RunState.DaysInMonth * DayStep + CurveLeft; }
+
+void DrawHeader() {
+  SetColor(HeaderColour);
+  RunState.SavedBirthMonthText = std::to_string(RunState.SavedBirthMonth);
+  RunState.SavedBirthDayText = std::to_string(RunState.SavedBirthDay);
+  RunState.SavedBirthYearText = std::to_string(RunState.SavedBirthYear);
+  RunState.CalculatedForLine = CutText("Calculated for " + RunState.PersonName + "     (" +
+                                       RunState.SavedBirthMonthText + "/" + RunState.SavedBirthDayText + "/" +
+                                       RunState.SavedBirthYearText + ")");
+  OutTextXY(150, 15, RunState.CalculatedForLine);
+  SetColor(MonthColour);
+  OutTextXY(250, 27, RunState.MonthName);
+  RunState.ChartYearText = std::to_string(RunState.ChartYear);
+  OutTextXY(320, 27, RunState.ChartYearText);
+}
+
+void DrawDayLabels() {
+  SetColor(LabelColour);
+  OutTextXY(10, 38, OddDayLabels);
+  OutTextXY(30, 48, EvenDayLabels);
+  for (const ExtraLabels& extra : ExtraLabelTable) {
+    if (extra.Days != RunState.DaysInMonth) continue;
+    if (*extra.Odd) OutTextXY(560, 38, extra.Odd);
+    if (*extra.Even) OutTextXY(580, 48, extra.Even);
+  }
+}
+
+void DrawLegend() {
+  SetColor(LegendColour);
+  OutTextXY(10, 182, LegendText);
+  for (int r = 0; r < RhythmCount; ++r) {
+    SetColor(RhythmTable[r].Colour);
+    Line(LegendSampleTable[r].X1, LegendSampleY, LegendSampleTable[r].X2, LegendSampleY);
+  }
+}
+
+// The frame and the median line: the frame ends one pixel right of the
+// curves' last point, the median line on it.
+void DrawFrame() {
+  SetColor(FrameColour);
+  Rectangle(CurveLeft - 1, FrameTop, ChartRight() + 1, FrameBottom);
+}
+
+void DrawMedian() {
+  SetLineStyle(DashedLn, 0, NormWidth);
+  SetColor(MedianColour);
+  Line(CurveLeft, MedianY, ChartRight(), MedianY);
+}
+
+int16_t LevelOf(Rhythm rhythm, int16_t phase) {
+  char letter = NoClass;
+  int16_t level = 0;
+  ClassifyPhase(rhythm, phase, letter, level);
+  return level;
+}
+
+// One day's segment, from the pen to the next day's x at this day's level.
+// A curve begins with a horizontal segment: there is no earlier level.
+void DrawSegment(Rhythm rhythm, int16_t& phase, bool firstOfCurve) {
+  RunState.PenY = LevelOf(rhythm, phase);
+  if (firstOfCurve) MoveTo(RunState.PenX, RunState.PenY);
+  phase = static_cast<int16_t>(AdvancePhase(rhythm, phase));
+  SetLineStyle(SolidLn, 0, 0);
+  SetColor(RhythmTable[rhythm].Colour);
+  LineTo(RunState.PenX + DayStep, RunState.PenY);
+}
+
+// A day before the birth date has no biorhythm and gets no segment, so a
+// curve begins on the 1st or on the birthday. The phase walks every day.
+void DrawCurve(Rhythm rhythm) {
+  int16_t& phase = RunState.*RhythmTable[rhythm].ChartPhase;
+  RunState.PenX = static_cast<int16_t>(CurveLeft);
+  for (RunState.DayNumber = 1; RunState.DayNumber <= RunState.DaysInMonth; ++RunState.DayNumber) {
+    const int32_t age = RunState.DayCount + RunState.DayNumber - 1;
+    if (age >= 0) DrawSegment(rhythm, phase, RunState.DayNumber == 1 || age == 0);
+    else phase = static_cast<int16_t>(AdvancePhase(rhythm, phase));
+    RunState.PenX = static_cast<int16_t>(RunState.PenX + DayStep);
+  }
+}
+
+}  // namespace
+
+bool DrawChart() {
+  SetVisualPage(ChartPage);
+  SetActivePage(ChartPage);
+  ClearDevice();
+  SetBkColor(0);
+  DrawHeader();
+  DrawFrame();
+  DrawDayLabels();
+  DrawLegend();
+  DrawMedian();
+  SetColor(QuestionColour);
+  OutTextXY(5, 192, PrintQuestion);
+  for (int r = 0; r < RhythmCount; ++r) DrawCurve(static_cast<Rhythm>(r));
+  // The answer's echo goes to page 0, out of sight; the rest of its line
+  // is dropped (an empty answer drops the line after it).
+  RunState.PrintAnswer = ReadChar();
+  ReadLineEnd();
+  return UpCase(RunState.PrintAnswer) == 'Y';
+}
