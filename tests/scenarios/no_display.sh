@@ -3,7 +3,7 @@
 # the two start-up lines on standard output, exit code 1, and no hang.
 # argv: biorhythm biorhythm-headless
 set -u
-program=$1
+program=$(realpath "$1")
 dir=$(mktemp -d /tmp/biorhythm-nodisplay-XXXXXX)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"

@@ -3,7 +3,7 @@
 # yellow bird), Enter leaves it, and closing the window ends with exit code 255.
 # argv: biorhythm biorhythm-headless. Exit 77 when the X tools are missing.
 set -u
-program=$1
+program=$(realpath "$1")
 for tool in Xvfb xdotool convert import python3; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
