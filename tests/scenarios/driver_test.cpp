@@ -2,6 +2,7 @@
 // answers, the end of input, and a report that the printer could not take.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -71,8 +72,10 @@ void ExpectSameFrame(const HeadlessRun& run, std::size_t a, std::size_t b) {
 }
 
 struct EndingCase {
+  const char* name;
   const char* answer;
 };
+void PrintTo(const EndingCase& c, std::ostream* os) { *os << '"' << c.answer << '"'; }
 
 class ClosingAnswerEnds : public ::testing::TestWithParam<EndingCase> {};
 
@@ -86,13 +89,17 @@ TEST_P(ClosingAnswerEnds, WithExitCodeZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ClosingAnswerEnds,
-                         ::testing::Values(EndingCase{"n"}, EndingCase{"N"}, EndingCase{"no"}));
+                         ::testing::Values(EndingCase{"Lower", "n"}, EndingCase{"Upper", "N"},
+                                           EndingCase{"Word", "no"}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct AnotherCase {
+  const char* name;
   const char* answer;
   const char* extraLine;   // the line an empty answer's discard takes
   std::size_t questionReads;
 };
+void PrintTo(const AnotherCase& c, std::ostream* os) { *os << '"' << c.answer << '"'; }
 
 class ClosingAnswerContinues : public ::testing::TestWithParam<AnotherCase> {};
 
@@ -109,9 +116,11 @@ TEST_P(ClosingAnswerContinues, WithAnotherPass) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ClosingAnswerContinues,
-                         ::testing::Values(AnotherCase{"y", "", 1}, AnotherCase{"x", "", 1},
-                                           AnotherCase{" n", "", 1}, AnotherCase{"7", "", 1},
-                                           AnotherCase{"", "whatever\n", 2}));
+                         ::testing::Values(AnotherCase{"Yes", "y", "", 1}, AnotherCase{"OtherLetter", "x", "", 1},
+                                           AnotherCase{"BlankFirst", " n", "", 1},
+                                           AnotherCase{"Digit", "7", "", 1},
+                                           AnotherCase{"EmptyLine", "", "whatever\n", 2}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ClosingQuestion, EndOfInputEndsWith255) {
   HeadlessRun run = RunHeadless(TitleThen(Pass("n")));
