@@ -509,11 +509,13 @@ void LineTo(int x, int y) {
 
 void Line(int x1, int y1, int x2, int y2) { StyledLine(x1, y1, x2, y2); }
 
+// Each edge runs from its top or left end, so that the dashes of opposite
+// edges line up.
 void Rectangle(int x1, int y1, int x2, int y2) {
   StyledLine(x1, y1, x2, y1);
   StyledLine(x2, y1, x2, y2);
-  StyledLine(x2, y2, x1, y2);
-  StyledLine(x1, y2, x1, y1);
+  StyledLine(x1, y2, x2, y2);
+  StyledLine(x1, y1, x1, y2);
 }
 
 void SetLineStyle(int style, unsigned pattern, int thickness) {
