@@ -202,6 +202,9 @@ INSTANTIATE_TEST_SUITE_P(
         BirthCase{"FirstYear", "Sample", "1 1 1901\n", {{"1/1/1901", NoMessage, 1}}},
         BirthCase{"LastYear", "Sample", "12 31 2600\n", {{"12/31/2600", NoMessage, 1}}},
         BirthCase{"TwoDigitYearShownAsTyped", "Sample", "11 20 55\n", {{"11/20/55", NoMessage, 1}}},
+        BirthCase{"Year99Is1999", "Sample", "1 1 99\n", {{"1/1/99", NoMessage, 1}}},
+        BirthCase{"Year100StaysAsTyped", "Sample", "1 1 100\n11 20 1955\n",
+                  {{"1/1/100", YearMessage, 1}, {"11/20/1955", NoMessage, 1}}},
         BirthCase{"LeadingZerosDropped", "Sample", "07 04 1976\n", {{"7/4/1976", NoMessage, 1}}},
         BirthCase{"MonthZero", "Sample", "0 5 1960\n11 20 1955\n",
                   {{"0/5/1960", MonthMessage, 1}, {"11/20/1955", NoMessage, 1}}},
@@ -332,6 +335,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MonthCase{"Valid", "7 1994\n", {{1, {}}}, "July", "1994"},
         MonthCase{"TwoDigitYear", "7 94\n", {{1, {}}}, "July", "1994"},
+        MonthCase{"Year99Is1999", "7 99\n", {{1, {}}}, "July", "1999"},
+        MonthCase{"Year100StaysAsTyped", "7 100\n7 1994\n", {{1, {YearLow}}, {1, {}}}, "July", "1994"},
         MonthCase{"LastMonth", "12 2600\n", {{1, {}}}, "December", "2600"},
         MonthCase{"FirstMonth", "1 1901\n", {{1, {}}}, "January", "1901"},
         MonthCase{"BeforeTheBirthDateIsAccepted", "1 1950\n", {{1, {}}}, "January", "1950"},
