@@ -23,7 +23,7 @@ constexpr Box VersionBox{240, 174, 271, 181};
 // The title's top-left corner is (125, 85); its extent depends on the stroked
 // glyphs, so the box is generous. A fill that escaped its outline floods far
 // more than any of these boxes.
-constexpr Box TitleBox{125, 80, 420, 140};
+constexpr Box TitleBox{125, 80, 340, 125};
 
 constexpr int Blue = 1, Green = 2, Red = 4, LightBlue = 9, LightGreen = 10, LightRed = 12, Yellow = 14;
 
@@ -90,11 +90,11 @@ TEST_F(TitleTest, FiguresAppearOneAfterAnother) {
       EXPECT_EQ(CountIn(frame, 0, SecondStreakBox), 67 * 16) << "no second streak yet";
     }
     if (i < 3) {
-      EXPECT_EQ(CountIn(frame, Red, {125, 80, 319, 140}), 0) << "no title yet";
+      EXPECT_EQ(CountIn(frame, Red, {125, 80, 319, 125}), 0) << "no title yet";
     }
   }
   Frame finished = run->FrameAt(3);
-  EXPECT_GT(CountIn(finished, Red, {125, 80, 319, 140}), 200) << "the red title";
+  EXPECT_GT(CountIn(finished, Red, {125, 80, 319, 125}), 200) << "the red title";
   EXPECT_EQ(LitOutside(run->FrameAt(4), shown), 0) << "the wait for Enter shows the finished page";
 }
 
