@@ -454,15 +454,19 @@ TEST(GraphLines, DashesStartAfreshForEveryLine) {
       EXPECT_EQ(GetPixel(9, 10 + i) != 0, DashLit(i)) << i;
     }
   }
-  // The rectangle's edges each begin with the gap at their own first corner.
+  // A rectangle's edges each run from their top or left end, afresh, so
+  // the dashes of opposite edges line up.
   ClearDevice();
   Rectangle(100, 100, 140, 130);
   EXPECT_EQ(GetPixel(100, 100), 0);
-  EXPECT_EQ(GetPixel(103, 100), 15);
-  EXPECT_EQ(GetPixel(140, 103), 15);
-  EXPECT_EQ(GetPixel(100, 103), 15);
-  EXPECT_EQ(GetPixel(103, 130), 15);
-  EXPECT_EQ(GetPixel(100, 130), 15) << "the left edge's pixel 30";
+  for (int i = 1; i < 40; ++i) {
+    EXPECT_EQ(GetPixel(100 + i, 100) != 0, DashLit(i)) << "top " << i;
+    EXPECT_EQ(GetPixel(100 + i, 130) != 0, DashLit(i)) << "bottom " << i;
+  }
+  for (int i = 1; i < 30; ++i) {
+    EXPECT_EQ(GetPixel(100, 100 + i) != 0, DashLit(i)) << "left " << i;
+    EXPECT_EQ(GetPixel(140, 100 + i) != 0, DashLit(i)) << "right " << i;
+  }
 }
 
 TEST(GraphLines, RejectedStylesLeaveMinusElevenAndChangeNothing) {
@@ -596,6 +600,22 @@ TEST(GraphFill, SeedOfTheBorderColourOrOffScreenPaintsNothing) {
   FloodFill(20, 20, 15);
   EXPECT_EQ(Lit(10, 10, 100, 60), 91 * 51);
   EXPECT_EQ(GetPixel(101, 30), 0);
+}
+
+TEST(GraphFill, EmptyPatternPaintsBlackAndHatchesAreRefused) {
+  OpenDevice();
+  Rectangle(10, 10, 100, 60);
+  SetFillStyle(SolidFill, 6);
+  FloodFill(50, 30, 15);
+  SetFillStyle(0, 6);
+  FloodFill(50, 30, 15);
+  EXPECT_EQ(Lit(11, 11, 99, 59), 0);
+  SetFillStyle(2, 6);
+  EXPECT_EQ(GraphResult(), grError);
+  SetFillStyle(SolidFill, 16);
+  EXPECT_EQ(GraphResult(), grError);
+  FloodFill(50, 30, 15);
+  EXPECT_EQ(Lit(11, 11, 99, 59), 0) << "the refused styles changed nothing";
 }
 
 // ---------------------------------------------------------------------------

@@ -104,9 +104,11 @@ TEST(GraphText, DrawsOnlyTheCharacterPixelsInTheColour) {
   OpenDevice();
   std::memset(PagePixels(0), 1, PageBytes);
   SetColor(14);
-  OutTextXY(0, 10, "Welcome");
-  for (int i = 0; i < 7; ++i) EXPECT_TRUE(CellShows(8 * i, 10, "Welcome"[i], 14, 1)) << i;
-  EXPECT_EQ(GetPixel(56, 10), 1);
+  const std::string text = "Welcome, gjpqy_|";  // descenders use the cell's last row
+  OutTextXY(0, 10, text);
+  for (std::size_t i = 0; i < text.size(); ++i)
+    EXPECT_TRUE(CellShows(8 * static_cast<int>(i), 10, static_cast<unsigned char>(text[i]), 14, 1)) << i;
+  EXPECT_EQ(GetPixel(8 * static_cast<int>(text.size()), 10), 1);
 }
 
 TEST(GraphText, SizeZeroIsSizeOne) {
@@ -266,6 +268,18 @@ TEST(GraphTriplex, SizeTwoIsTwoThirdsOfTheDesignSize) {
   Box box = LitBox();
   EXPECT_EQ(box.top, 20);
   EXPECT_EQ(box.bottom - box.top, design);
+}
+
+TEST(GraphTriplex, ThePenLiftsBetweenStrokes) {
+  OpenDevice();
+  SetTextStyle(TriplexFont, HorizDir, 4);
+  OutTextXY(20, 20, ":");
+  // Two dots, with blank rows between them.
+  std::vector<int> rows;
+  for (int y = 0; y < ScreenHeight; ++y)
+    if (Lit(0, y, ScreenWidth - 1, y)) rows.push_back(y);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_GT(rows.back() - rows.front() + 1, static_cast<int>(rows.size()) + 5);
 }
 
 TEST(GraphTriplex, StrokesAreSolidWhateverTheLineStyle) {
