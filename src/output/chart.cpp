@@ -131,6 +131,13 @@ void DrawCurve(Rhythm rhythm) {
     else phase = static_cast<int16_t>(AdvancePhase(rhythm, phase));
     RunState.PenX = static_cast<int16_t>(RunState.PenX + DayStep);
   }
+  // A month wholly before the birth date draws nothing, yet the chart must
+  // still leave the solid style (and the curve's colour) it leaves after
+  // drawn curves: the next chart's frame and legend rely on the solid style.
+  if (RunState.DayCount + RunState.DaysInMonth - 1 < 0) {
+    SetLineStyle(SolidLn, 0, 0);
+    SetColor(RhythmTable[rhythm].Colour);
+  }
 }
 
 }  // namespace
