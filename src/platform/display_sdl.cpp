@@ -298,6 +298,10 @@ void DisplayParseArguments(int argc, char** argv) {
 
 bool DisplayOpen() {
   if (Window.window) return true;
+  // SDL's own handlers turn SIGINT and SIGTERM into a quit event, which a
+  // wait blocked on the X connection does not see until the next X event;
+  // the default action ends the process at once.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
   int k = FirstFactor();
   Window.window = SDL_CreateWindow("Biorhythm", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
