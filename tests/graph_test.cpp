@@ -602,6 +602,53 @@ TEST(GraphFill, SeedOfTheBorderColourOrOffScreenPaintsNothing) {
   EXPECT_EQ(GetPixel(101, 30), 0);
 }
 
+// The plain definition: breadth first over the four neighbours.
+std::vector<uint8_t> ReferenceFill(std::vector<uint8_t> page, int x, int y, uint8_t border,
+                                   uint8_t fill) {
+  std::vector<bool> seen(page.size());
+  std::vector<int> queue;
+  if (page[static_cast<std::size_t>(y * ScreenWidth + x)] != border) queue.push_back(y * ScreenWidth + x);
+  for (std::size_t next = 0; next < queue.size(); ++next) {
+    int at = queue[next];
+    if (seen[static_cast<std::size_t>(at)]) continue;
+    seen[static_cast<std::size_t>(at)] = true;
+    page[static_cast<std::size_t>(at)] = fill;
+    int ax = at % ScreenWidth, ay = at / ScreenWidth;
+    const std::pair<int, int> steps[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    for (auto [dx, dy] : steps) {
+      int nx = ax + dx, ny = ay + dy;
+      if (nx < 0 || nx >= ScreenWidth || ny < 0 || ny >= ScreenHeight) continue;
+      int n = ny * ScreenWidth + nx;
+      if (!seen[static_cast<std::size_t>(n)] && page[static_cast<std::size_t>(n)] != border)
+        queue.push_back(n);
+    }
+  }
+  return page;
+}
+
+TEST(GraphFill, AgreesWithThePlainDefinitionOnRandomPages) {
+  uint32_t seed = 7;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    OpenDevice();
+    // Walls of colour 15 at a density near the point where regions merge,
+    // and scattered pixels of other colours, the fill colour among them.
+    uint32_t density = 25 + 5 * static_cast<uint32_t>(round % 4);
+    for (int i = 0; i < PageBytes; ++i) {
+      uint32_t roll = next() % 100;
+      PagePixels(0)[i] = roll < density ? 15 : roll < density + 10 ? static_cast<uint8_t>(roll % 15) : 0;
+    }
+    int x = static_cast<int>(next() % ScreenWidth), y = static_cast<int>(next() % ScreenHeight);
+    uint8_t fill = static_cast<uint8_t>(round % 2 ? 4 : 15);
+    std::vector<uint8_t> before(PagePixels(0), PagePixels(0) + PageBytes);
+    SetFillStyle(SolidFill, fill);
+    FloodFill(x, y, 15);
+    std::vector<uint8_t> want = ReferenceFill(before, x, y, 15, fill);
+    ASSERT_TRUE(std::equal(want.begin(), want.end(), PagePixels(0)));
+  }
+}
+
 TEST(GraphFill, EmptyPatternPaintsBlackAndHatchesAreRefused) {
   OpenDevice();
   Rectangle(10, 10, 100, 60);

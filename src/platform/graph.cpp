@@ -5,6 +5,7 @@
 #include "platform/graph.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -109,11 +110,6 @@ DrawingState Draw;
 void Fail(int16_t code) { Pending = code; }
 
 uint8_t* Active() { return Pages[DrawnPage]; }
-
-inline void Plot(int x, int y, uint8_t colour) {
-  if (x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight)
-    Pages[DrawnPage][y * ScreenWidth + x] = colour;
-}
 
 uint8_t ByteSum(const unsigned char* bytes, std::size_t count) {
   unsigned sum = 0;
@@ -229,14 +225,21 @@ void PatternLine(int x1, int y1, int x2, int y2, uint16_t pattern, uint8_t colou
   int64_t twoN = 2 * std::max<int64_t>(n, 1);
   Wide num = Wide{2} * first * m + n;
   int64_t q = static_cast<int64_t>(num / twoN), r = static_cast<int64_t>(num % twoN);
+  // Walked in page offsets: a step along the major axis, and one across.
+  uint8_t* page = Active();
+  int64_t minorLimit = xMajor ? ScreenHeight : ScreenWidth;
+  int64_t majorStep = xMajor ? sa : sa * ScreenWidth, minorStep = xMajor ? sb * ScreenWidth : sb;
+  int64_t a = a1 + sa * first, b = b1 + sb * q;
+  int64_t offset = xMajor ? b * ScreenWidth + a : a * ScreenWidth + b;
   for (int64_t i = first; i <= last; ++i) {
-    if (pattern & (0x8000u >> (i & 15))) {
-      int64_t a = a1 + sa * i, b = b1 + sb * q;
-      if (xMajor) Plot(static_cast<int>(a), static_cast<int>(b), colour);
-      else Plot(static_cast<int>(b), static_cast<int>(a), colour);
-    }
+    if (b >= 0 && b < minorLimit && (pattern & (0x8000u >> (i & 15)))) page[offset] = colour;
+    offset += majorStep;
     r += 2 * m;
-    if (r >= twoN) { r -= twoN; ++q; }
+    if (r >= twoN) {
+      r -= twoN;
+      b += sb;
+      offset += minorStep;
+    }
   }
 }
 
@@ -257,43 +260,91 @@ void StyledLine(int x1, int y1, int x2, int y2) {
 // Fill
 // ---------------------------------------------------------------------------
 
-// Pixels already painted by the fill under way, so that pixels already of
-// the fill colour are not taken for unvisited ground (or for walls).
-uint8_t Visited[PageBytes];
+// A fill first marks its spans with a byte no colour uses, so that pixels
+// already of the fill colour still count as unvisited ground; the recorded
+// spans get the fill colour at the end. A marked span always reaches the
+// walls, so an open pixel never has a marked pixel beside it in its row.
+constexpr uint8_t FillMark = 0xFF;
+constexpr uint64_t EveryByte = 0x0101010101010101u;
+constexpr uint64_t LowBits = 0x7F7F7F7F7F7F7F7Fu;
 
-void PushRuns(std::vector<int>& stack, const uint8_t* row, const uint8_t* seen, int offset,
-              int xl, int xr, uint8_t border) {
-  bool inRun = false;
-  for (int x = xl; x <= xr; ++x) {
-    bool open = row[x] != border && !seen[x];
-    if (open && !inRun) stack.push_back(offset + x);
-    inRun = open;
-  }
+struct Span {
+  int offset;  // of its left end in the page
+  int length;
+};
+
+// Row y to be searched over [xl, xr]; row y - dy, beside it, is done there.
+struct Seed {
+  int y, xl, xr, dy;
+};
+
+// Eight pixels, the first in the lowest byte.
+uint64_t Load8(const uint8_t* p) {
+  uint64_t word;
+  std::memcpy(&word, p, 8);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
 }
 
-// Scanline fill: each popped seed grows to its whole span, which is painted,
-// and the rows above and below get one seed per open run under the span.
-void ScanlineFill(int seed, uint8_t border, uint8_t fill) {
-  static std::vector<int> stack;
-  std::memset(Visited, 0, sizeof Visited);
+// The top bit of each byte of word that equals value, and no other bit.
+uint64_t BytesEqual(uint64_t word, uint8_t value) {
+  uint64_t x = word ^ (EveryByte * value);
+  return ~(((x & LowBits) + LowBits) | x | LowBits);
+}
+
+// The first open pixel (neither wall nor marked) in [x, end), or end;
+// eight pixels at a time.
+int SeekOpen(const uint8_t* row, int x, int end, uint8_t border) {
+  for (; x + 8 <= end; x += 8) {
+    uint64_t word = Load8(row + x);
+    uint64_t open = ~(BytesEqual(word, border) | BytesEqual(word, FillMark)) & ~LowBits;
+    if (open) return x + __builtin_ctzll(open) / 8;
+  }
+  while (x < end && (row[x] == border || row[x] == FillMark)) ++x;
+  return x;
+}
+
+// Marks the open run of row y that contains x, out to the walls; returns
+// its ends.
+std::pair<int, int> MarkRun(uint8_t* row, int x, uint8_t border) {
+  const void* left = memrchr(row, border, static_cast<std::size_t>(x));
+  const void* right = std::memchr(row + x, border, static_cast<std::size_t>(ScreenWidth - x));
+  int l = left ? static_cast<int>(static_cast<const uint8_t*>(left) - row) + 1 : 0;
+  int r = right ? static_cast<int>(static_cast<const uint8_t*>(right) - row) - 1 : ScreenWidth - 1;
+  std::memset(row + l, FillMark, static_cast<std::size_t>(r - l + 1));
+  return {l, r};
+}
+
+void Push(std::vector<Seed>& stack, int y, int xl, int xr, int dy) {
+  if (y >= 0 && y < ScreenHeight && xl <= xr) stack.push_back({y, xl, xr, dy});
+}
+
+// Segment scanline fill: each open run found under a done span is marked
+// to its walls; the row beyond it is searched under the whole run, the row
+// back only where the run reaches past the span it was found under.
+void ScanlineFill(int x, int y, uint8_t border, uint8_t fill) {
+  static std::vector<Seed> stack;
+  static std::vector<Span> spans;
   uint8_t* page = Active();
   stack.clear();
-  stack.push_back(seed);
+  spans.clear();
+  Push(stack, y - 1, x, x, -1);
+  Push(stack, y, x, x, 1);
   while (!stack.empty()) {
-    int at = stack.back();
+    Seed seed = stack.back();
     stack.pop_back();
-    int y = at / ScreenWidth, x = at % ScreenWidth;
-    uint8_t* row = page + y * ScreenWidth;
-    uint8_t* seen = Visited + y * ScreenWidth;
-    if (seen[x] || row[x] == border) continue;
-    int xl = x, xr = x;
-    while (xl > 0 && row[xl - 1] != border) --xl;
-    while (xr < ScreenWidth - 1 && row[xr + 1] != border) ++xr;
-    std::memset(row + xl, fill, static_cast<std::size_t>(xr - xl + 1));
-    std::memset(seen + xl, 1, static_cast<std::size_t>(xr - xl + 1));
-    if (y > 0) PushRuns(stack, row - ScreenWidth, seen - ScreenWidth, at - x - ScreenWidth, xl, xr, border);
-    if (y < ScreenHeight - 1) PushRuns(stack, row + ScreenWidth, seen + ScreenWidth, at - x + ScreenWidth, xl, xr, border);
+    uint8_t* row = page + seed.y * ScreenWidth;
+    for (int at = SeekOpen(row, seed.xl, seed.xr + 1, border); at <= seed.xr;
+         at = SeekOpen(row, at, seed.xr + 1, border)) {
+      auto [l, r] = MarkRun(row, at, border);
+      spans.push_back({seed.y * ScreenWidth + l, r - l + 1});
+      Push(stack, seed.y + seed.dy, l, r, seed.dy);
+      Push(stack, seed.y - seed.dy, l, seed.xl - 1, -seed.dy);
+      Push(stack, seed.y - seed.dy, seed.xr + 1, r, -seed.dy);
+      at = r + 1;
+    }
   }
+  for (const Span& span : spans) std::memset(page + span.offset, fill, static_cast<std::size_t>(span.length));
 }
 
 // ---------------------------------------------------------------------------
@@ -303,14 +354,17 @@ void ScanlineFill(int seed, uint8_t border, uint8_t fill) {
 // The built-in font: a character is drawn only when its whole cell is on the
 // screen; skipped or not, it takes its cell's width.
 void BitmapText(int x, int y, const std::string& text) {
-  int cell = 8 * Draw.textSize;
+  int scale = Draw.textSize, cell = 8 * scale;
+  uint8_t* page = Active();
   for (unsigned char ch : text) {
     if (x >= 0 && y >= 0 && x + cell <= ScreenWidth && y + cell <= ScreenHeight) {
       const uint8_t* rows = GlyphRows(ch);
-      for (int r = 0; r < cell; ++r)
-        for (int c = 0; c < cell; ++c)
-          if (rows[r / Draw.textSize] & (0x80 >> (c / Draw.textSize)))
-            Active()[(y + r) * ScreenWidth + x + c] = Draw.colour;
+      for (int r = 0; r < cell; ++r) {
+        uint8_t* out = page + (y + r) * ScreenWidth + x;
+        uint8_t bits = rows[r / scale];
+        for (int c = 0; c < 8; ++c)
+          if (bits & (0x80 >> c)) std::memset(out + c * scale, Draw.colour, static_cast<std::size_t>(scale));
+      }
     }
     x += cell;
   }
@@ -545,7 +599,7 @@ void FloodFill(int x, int y, int border) {
   if (Active()[y * ScreenWidth + x] == wall) return;
   uint8_t fill = Draw.fillPattern == SolidFill ? Draw.fillColour : 0;
   try {
-    ScanlineFill(y * ScreenWidth + x, wall, fill);
+    ScanlineFill(x, y, wall, fill);
   } catch (const std::bad_alloc&) {
     Fail(grNoFloodMem);
   }

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# run.sh -- runs the benchmarks of a build configured with -DBIORHYTHM_BENCH=ON.
+# Usage: bash bench/run.sh <build-dir>. One section per benchmark program.
+set -euo pipefail
+build=${1:?usage: bash bench/run.sh <build-dir>}
+
+section() { printf '\n=== %s ===\n' "$1"; }
+
+# --- Graphics device: drawing operations against one plain pass over a page ---
+section "Graphics device (bench/graph_bench.cpp)"
+"$build/bench/graph_bench" --benchmark_min_time=0.1 --benchmark_repetitions=5 \
+  --benchmark_report_aggregates_only=true
