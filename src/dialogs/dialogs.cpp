@@ -14,7 +14,7 @@ namespace {
 constexpr int DialogPage = 0;
 constexpr int PromptColour = 14;  // yellow, kept for the whole pass until the chart
 
-// The range every year must reach after the two-digit rule.
+// A year below 100 has the century added; then it must lie in 1901..2600.
 constexpr int32_t TwoDigitLimit = 100;
 constexpr int32_t CenturyAdded = 1900;
 constexpr int32_t FirstYear = 1901;
