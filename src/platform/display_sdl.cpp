@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
@@ -37,7 +38,6 @@ struct WindowRecord {
   int scaledWidth = 0;
   int scaledHeight = 0;
   std::deque<int> keys;              // keys decoded from events, not yet returned
-  bool needPresent = false;          // a key was taken: its echo is not on screen yet
   uint32_t lastKeyMs = 0;            // SDL timestamp of the last key event
   std::vector<LatencyMark> latency;  // ring, kept only when the log is asked for
   std::size_t latencyNext = 0;
@@ -46,6 +46,7 @@ struct WindowRecord {
 
 WindowRecord Window;
 uint32_t PagePixelsArgb[PageBytes];
+uint8_t PresentedPixels[PageBytes];  // the page as last presented
 
 const char* const UsageText = "Usage: biorhythm [--help] [--version]\n";
 
@@ -93,6 +94,7 @@ const uint8_t* ShownPixels() {
 
 void UploadPage() {
   const uint8_t* pixels = ShownPixels();
+  std::memcpy(PresentedPixels, pixels, PageBytes);
   for (int i = 0; i < PageBytes; ++i) PagePixelsArgb[i] = 0xFF000000u | EgaPalette[pixels[i] & 15];
   SDL_UpdateTexture(Window.page, nullptr, PagePixelsArgb, ScreenWidth * 4);
 }
@@ -142,7 +144,6 @@ SDL_Rect Letterbox(int outWidth, int outHeight, int& k) {
 
 void Present() {
   if (!Window.renderer) return;
-  Window.needPresent = false;
   UploadPage();
   int outWidth = 0, outHeight = 0;
   SDL_GetRendererOutputSize(Window.renderer, &outWidth, &outHeight);
@@ -327,7 +328,9 @@ void DisplayWaitBegins(WaitKind, int) { Present(); }
 
 int DisplayNextKey(int64_t deadlineMs) {
   if (!Window.window) return KeyClosed;
-  if (Window.needPresent) Present();
+  // The echo of keys just taken (from the console's type-ahead too) is drawn
+  // between waits; a cheap comparison tells whether it still has to be shown.
+  if (std::memcmp(PresentedPixels, ShownPixels(), PageBytes) != 0) Present();
   SDL_Event event;
   while (Window.keys.empty()) {
     if (!WaitForEvent(deadlineMs, event)) {
@@ -338,7 +341,6 @@ int DisplayNextKey(int64_t deadlineMs) {
   }
   int key = Window.keys.front();
   Window.keys.pop_front();
-  Window.needPresent = true;
   Mark('K', Window.lastKeyMs);
   return key;
 }
