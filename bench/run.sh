@@ -10,3 +10,7 @@ section() { printf '\n=== %s ===\n' "$1"; }
 section "Graphics device (bench/graph_bench.cpp)"
 "$build/bench/graph_bench" --benchmark_min_time=0.1 --benchmark_repetitions=5 \
   --benchmark_report_aggregates_only=true
+
+# --- Window: CPU used while the program waits for a line (aim < 0.5 %) ---
+section "Idle CPU at a prompt (bench/idle_cpu.sh)"
+bash "$(dirname "$0")/idle_cpu.sh" "$build/biorhythm" 10 || echo "idle_cpu.sh could not run"
