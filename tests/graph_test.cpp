@@ -98,6 +98,7 @@ struct FailedInit {
   bool registerDriver;
   int16_t code;
   const char* message;
+  bool display = true;
 };
 
 const FailedInit FailedInits[] = {
@@ -109,12 +110,14 @@ const FailedInit FailedInits[] = {
     {"a mode the driver lacks", EgaDriver, 1, true, grInvalidMode,
      "Invalid graphics mode for selected driver"},
     {"a negative mode", VgaDriver, -1, true, grInvalidMode, "Invalid graphics mode for selected driver"},
+    {"EGA named but no display", EgaDriver, 0, true, grNotDetected, "Graphics hardware not detected", false},
 };
 
 TEST(GraphOpen, FailedInitGraphLeavesNoModeAndThenInvalidMode) {
   for (const FailedInit& c : FailedInits) {
     SCOPED_TRACE(c.what);
     scripted::Reset();
+    scripted::SetHasDisplay(c.display);
     InitGraphState();
     if (c.registerDriver) RegisterBGIdriver(EgaVgaDriverData);
     int16_t driver = c.driver, mode = c.mode;
@@ -245,7 +248,8 @@ TEST(GraphRegister, DamagedBlobsAreRefused) {
   EXPECT_EQ(GraphResult(), grInvalidVersion);
 
   const unsigned char zeros[64] = {};
-  std::vector<unsigned char> font(TriplexFontData, TriplexFontData + 4096);
+  std::size_t length = TriplexFontData[12] | TriplexFontData[13] << 8 | TriplexFontData[14] << 16;
+  std::vector<unsigned char> font(TriplexFontData, TriplexFontData + length);
   font[3000] ^= 0x10;  // one stroke coordinate
   for (const void* blob : {static_cast<const void*>(zeros), static_cast<const void*>(EgaVgaDriverData),
                            static_cast<const void*>(font.data())}) {

@@ -442,6 +442,8 @@ void InitGraph(int16_t& driver, int16_t& mode, const std::string& path) {
   }
   int16_t result = driver < 0 ? grNotDetected : LoadDriver(driver, path);
   if (result == grOk && (mode < 0 || mode > Driver.lastMode)) result = grInvalidMode;
+  // Opened already by a detection, or not: the mode needs the display.
+  if (result == grOk && !DisplayOpen()) result = grNotDetected;
   if (result != grOk) {
     Fail(result);
     return;
