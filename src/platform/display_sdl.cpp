@@ -26,7 +26,7 @@ constexpr std::size_t LatencyLogSize = 8192;
 
 struct LatencyMark {
   char kind;          // 'K' key taken, 'P' page presented
-  uint32_t eventMs;   // SDL timestamp of the key event (K only)
+  uint32_t eventMs;   // K: the key event's SDL timestamp; P: SDL_GetTicks() when presented
   uint64_t atUs;      // when it happened, on the performance counter
 };
 
@@ -153,7 +153,7 @@ void Present() {
   SDL_RenderClear(Window.renderer);
   DrawScaled(target, k);
   SDL_RenderPresent(Window.renderer);
-  Mark('P', 0);
+  Mark('P', SDL_GetTicks());
 }
 
 // ---- Window keys ----
@@ -280,6 +280,15 @@ bool CreateRenderer() {
   return true;
 }
 
+// SDL falls back to drivers that draw nowhere when there is no X or Wayland
+// session; for the program that is no display at all.
+bool ShowsAnything(const char* driver) {
+  if (!driver) return false;
+  for (const char* none : {"offscreen", "dummy", "evdev"})
+    if (SDL_strcasecmp(driver, none) == 0) return false;
+  return true;
+}
+
 }  // namespace
 
 void DisplayParseArguments(int argc, char** argv) {
@@ -304,6 +313,10 @@ bool DisplayOpen() {
   // the default action ends the process at once.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+  if (!ShowsAnything(SDL_GetCurrentVideoDriver())) {
+    SDL_Quit();
+    return false;
+  }
   int k = FirstFactor();
   Window.window = SDL_CreateWindow("Biorhythm", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    (800 * k + 1) / 3, ScreenHeight * k,

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# window_echo.sh -- the real window under Xvfb: a line typed with xdotool is
-# echoed at the name prompt, F12 saves the shown page as a 4:3 PNG equal to
+# window_echo.sh -- the real window under Xvfb: a line typed with xdotool,
+# with the line editor's keys, is echoed at the name prompt, F12 saves the shown page as a 4:3 PNG equal to
 # the headless runner's frame, and closing the window ends with exit code 255.
 # argv: biorhythm biorhythm-headless. Exit 77 when Xvfb is not installed.
 set -u
@@ -43,10 +43,19 @@ read -r width height < <(xdotool getwindowgeometry "$window" | awk '/Geometry/ {
 echo "window $window: ${width}x${height}"
 
 # Enter ends the title as soon as its line is wanted; the name is typed ahead
-# and echoed once the name prompt takes its line.
+# and echoed once the name prompt takes its line. The title's line "Sa" is
+# what Ctrl-F and Ctrl-D bring back. The same bytes for the headless runner:
+headless_keys=$'Sa\n\x06Zz\x1b\x04\x04mx\x13pel\x08\x08le'
 xdotool windowfocus --sync "$window" 2>/dev/null
-xdotool key Return
-xdotool type --delay 20 'Sample'
+xdotool type --delay 20 'Sa'
+xdotool key Return ctrl+f
+xdotool type --delay 20 'Zz'
+xdotool key Escape ctrl+d ctrl+d
+xdotool type --delay 20 'mx'
+xdotool key ctrl+s
+xdotool type --delay 20 'pel'
+xdotool key BackSpace BackSpace
+xdotool type --delay 20 'le'
 
 # The echo: light grey (#AAAAAA) right of the prompt, in text row 4 of the
 # picture (rows 24..31 of 200, from column 24 of 80 on).
@@ -75,7 +84,7 @@ cmp -s biorhythm-0001.png biorhythm-0002.png || fail "two pictures of the same p
 # The same keys in the headless runner leave the same page: sampling the
 # 2.5 x 6 picture at pixel centres gives the 640 x 200 page back.
 mkdir headless
-(cd headless && printf '\nSample' | "$headless" --frames frames >/dev/null 2>&1)
+(cd headless && printf '%s' "$headless_keys" | "$headless" --frames frames >/dev/null 2>&1)
 last=$(ls headless/frames/*.png | tail -n1)
 [ -n "$last" ] || fail "the headless runner left no frame"
 convert biorhythm-0001.png -sample '640x200!' page.png
