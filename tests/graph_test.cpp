@@ -517,6 +517,11 @@ TEST(GraphLines, ClippedAtEveryEdgeWithoutWrapping) {
   OpenDevice();
   Line(630, 7, 660, 7);
   EXPECT_EQ(Lit(0, 8, 30, 8), 0) << "no wrap onto the next row";
+  OpenDevice();
+  SetLineStyle(SolidLn, 0, ThickWidth);
+  Line(INT_MIN, INT_MAX, INT_MAX, INT_MAX);
+  Line(INT_MIN, 100, INT_MAX, 100);
+  EXPECT_EQ(LitOnPage(), 3 * 640) << "thick lines at the limits of int";
   // A steep line clipped at the top keeps its slope.
   OpenDevice();
   Line(0, -100, 100, 100);

@@ -44,7 +44,6 @@ extern const unsigned char EgaVgaDriverData[] = {
 namespace {
 
 struct DriverInfo {
-  char name[9];
   int adapters[3];
   int adapterCount;
   int lastMode;
@@ -54,7 +53,8 @@ struct DriverFile {
   int16_t driver;
   const char* name;  // looked for as name + ".BGI"
 };
-// Adapters this program has no driver of its own for.
+// The file each adapter's driver is looked for in when no registered driver
+// serves it.
 constexpr DriverFile DriverFiles[] = {
     {1, "CGA"},  {2, "CGA"},  {3, "EGAVGA"}, {4, "EGAVGA"}, {5, "EGAMONO"},
     {6, "IBM8514"}, {7, "HERC"}, {8, "ATT"}, {9, "EGAVGA"}, {10, "PC3270"},
@@ -135,8 +135,6 @@ int16_t CheckDriver(const unsigned char* blob, DriverInfo& info) {
   if (width != ScreenWidth || height != ScreenHeight || blob[22] != 16 || blob[23] != PageCount)
     return grInvalidDriver;
   if (blob[13] < 1 || blob[13] > 3 || blob[17] > 0) return grInvalidDriver;
-  std::memcpy(info.name, blob + 5, 8);
-  info.name[8] = '\0';
   info.adapterCount = blob[13];
   for (int i = 0; i < info.adapterCount; ++i) info.adapters[i] = blob[14 + i];
   info.lastMode = blob[17];
@@ -209,8 +207,8 @@ __extension__ using Wide = __int128;
 // the exact line; pixel i (from the first end point) is lit when bit i of the
 // pattern (from the top, repeating every 16) is set. Only the on-screen part
 // of the major axis is walked, so far-off end points cost nothing.
-void PatternLine(int x1, int y1, int x2, int y2, uint16_t pattern, uint8_t colour) {
-  int64_t dx = int64_t{x2} - x1, dy = int64_t{y2} - y1;
+void PatternLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint16_t pattern, uint8_t colour) {
+  int64_t dx = x2 - x1, dy = y2 - y1;
   bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
   int64_t a1 = xMajor ? x1 : y1, b1 = xMajor ? y1 : x1;
   int64_t da = xMajor ? dx : dy, db = xMajor ? dy : dx;
@@ -250,7 +248,7 @@ void StyledLine(int x1, int y1, int x2, int y2) {
     return;
   }
   bool xMajor = std::abs(int64_t{x2} - x1) >= std::abs(int64_t{y2} - y1);
-  for (int offset = -1; offset <= 1; ++offset) {
+  for (int64_t offset = -1; offset <= 1; ++offset) {
     if (xMajor) PatternLine(x1, y1 + offset, x2, y2 + offset, Draw.linePattern, Draw.colour);
     else PatternLine(x1 + offset, y1, x2 + offset, y2, Draw.linePattern, Draw.colour);
   }
