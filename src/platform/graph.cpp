@@ -80,7 +80,8 @@ constexpr uint16_t LinePatterns[4] = {
 
 // ---- Device state: lives from InitGraphState to the end of the process ----
 
-uint8_t Pages[PageCount][PageBytes];
+// Cache-line aligned: whole-page passes run at the same speed in every build.
+alignas(64) uint8_t Pages[PageCount][PageBytes];
 int16_t Pending = grOk;          // the pending graphics result
 char DriverFileName[13] = "";    // the driver file last looked for, for -3 and -4
 bool DriverRegistered = false;   // EGAVGA handed over by RegisterBGIdriver
