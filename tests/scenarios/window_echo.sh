@@ -71,6 +71,23 @@ echo "echo: $echo_grey grey pixels in the window"
 [ "$(count_in shot.png '#AAAAAA' 0 $((height * 40 / 200)) "$width" $((height * 150 / 200)))" -eq 0 ] ||
   fail "grey pixels below the echo row"
 
+# Full screen on and off (F11, Alt+Enter) leaves the program running.
+xdotool key F11 F11 alt+Return alt+Return
+sleep 0.5
+kill -0 "$program_pid" 2>/dev/null || fail "the program ended on the full-screen keys"
+
+# A window of 1000 x 700 shows the 4:3 picture at factor 3 (800 x 600),
+# centred: black bars of 100 columns and 50 rows, the yellow welcome line
+# (page rows 10..17) from column 100 on.
+xdotool windowsize --sync "$window" 1000 700 2>/dev/null || xdotool windowsize "$window" 1000 700
+sleep 0.5
+import -window "$window" resized.png 2>/dev/null || fail "cannot capture the resized window"
+[ "$(identify -format '%wx%h' resized.png)" = 1000x700 ] || fail "the window was not resized"
+[ "$(count_in resized.png '#FFFF55' 0 0 100 700)" -eq 0 ] || fail "yellow in the left bar"
+[ "$(count_in resized.png '#FFFF55' 0 0 1000 50)" -eq 0 ] || fail "yellow in the top bar"
+[ "$(count_in resized.png '#FFFF55' 100 80 300 24)" -gt 100 ] || fail "no welcome line where factor 3 puts it"
+[ "$(count_in resized.png '#AAAAAA' 330 122 300 24)" -gt 100 ] || fail "no echo where factor 3 puts it"
+
 # F12: the shown page as biorhythm-0001.png, 1600 x 1200, palette colours.
 xdotool key F12
 for _ in $(seq 50); do [ -s biorhythm-0001.png ] && break; sleep 0.1; done
