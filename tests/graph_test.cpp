@@ -11,27 +11,9 @@
 #include "platform/framebuffer.h"
 #include "platform/graph.h"
 #include "support/scripted_display.h"
+#include "support/device.h"
 
 namespace {
-
-// A fresh device with the driver and fonts registered and EGA mode 0 open.
-void OpenDevice() {
-  scripted::Reset();
-  InitGraphState();
-  ASSERT_GE(RegisterBGIdriver(EgaVgaDriverData), 0);
-  int16_t driver = EgaDriver, mode = EgaLoMode;
-  InitGraph(driver, mode, "");
-  ASSERT_EQ(GraphResult(), grOk);
-}
-
-int Lit(int x1, int y1, int x2, int y2) {
-  int n = 0;
-  for (int y = y1; y <= y2; ++y)
-    for (int x = x1; x <= x2; ++x) n += GetPixel(x, y) != 0;
-  return n;
-}
-
-int LitOnPage() { return Lit(0, 0, ScreenWidth - 1, ScreenHeight - 1); }
 
 // A folder of its own for driver files, removed afterwards.
 struct TempFolder {
@@ -70,7 +52,7 @@ TEST(GraphOpen, DetectFindsVgaOnlyWithADisplay) {
 }
 
 TEST(GraphOpen, InitGraphOpensFourBlankPagesWithTheDefaults) {
-  OpenDevice();
+  OpenGraphicsDevice();
   for (int page = 0; page < PageCount; ++page) std::memset(PagePixels(page), 9, PageBytes);
   SetColor(3);
   MoveTo(10, 10);
@@ -160,7 +142,7 @@ TEST(GraphOpen, GetGraphModeWithoutAModeLeavesMinusOne) {
   InitGraphState();
   EXPECT_EQ(GetGraphMode(), -1);
   EXPECT_EQ(GraphResult(), grNoInitGraph);
-  OpenDevice();
+  OpenGraphicsDevice();
   EXPECT_EQ(GetGraphMode(), 0);
   EXPECT_EQ(GraphResult(), grOk);
   CloseGraph();
@@ -172,7 +154,7 @@ TEST(GraphOpen, GetGraphModeWithoutAModeLeavesMinusOne) {
 TEST(GraphOpen, SetGraphModeOutOfRangeDoesNothingElse) {
   for (int16_t bad : {int16_t{-1}, int16_t{1}, int16_t{2}, int16_t{-32768}}) {
     SCOPED_TRACE(bad);
-    OpenDevice();
+    OpenGraphicsDevice();
     SetActivePage(2);
     SetColor(5);
     Line(0, 0, 10, 0);
@@ -187,7 +169,7 @@ TEST(GraphOpen, SetGraphModeOutOfRangeDoesNothingElse) {
 }
 
 TEST(GraphOpen, SetGraphModeRestoresTheDefaultState) {
-  OpenDevice();
+  OpenGraphicsDevice();
   RegisterBGIfont(TriplexFontData);
   for (int page = 0; page < PageCount; ++page) std::memset(PagePixels(page), 9, PageBytes);
   SetVisualPage(1);
@@ -293,7 +275,7 @@ TEST(GraphResults, EveryCodeHasItsText) {
 }
 
 TEST(GraphResults, TheLatestFailureWinsAndReadingClearsIt) {
-  OpenDevice();
+  OpenGraphicsDevice();
   SetLineStyle(9, 0, 1);
   SetTextStyle(3, 0, 1);  // sans-serif not registered here
   EXPECT_EQ(GraphResult(), grInvalidFontNum);
@@ -305,7 +287,7 @@ TEST(GraphResults, TheLatestFailureWinsAndReadingClearsIt) {
 // ---------------------------------------------------------------------------
 
 TEST(GraphPages, DrawingGoesToTheActivePageOnly) {
-  OpenDevice();
+  OpenGraphicsDevice();
   SetActivePage(2);
   Line(0, 0, 639, 199);
   SetActivePage(0);
@@ -315,7 +297,7 @@ TEST(GraphPages, DrawingGoesToTheActivePageOnly) {
 }
 
 TEST(GraphPages, ShowingAnotherPageTellsTheDisplay) {
-  OpenDevice();
+  OpenGraphicsDevice();
   int changes = scripted::PageChanges();
   SetVisualPage(1);
   EXPECT_EQ(VisualPage(), 1);
@@ -328,7 +310,7 @@ TEST(GraphPages, ShowingAnotherPageTellsTheDisplay) {
 }
 
 TEST(GraphPages, ClearDeviceBlanksTheActivePageAndHomesThePosition) {
-  OpenDevice();
+  OpenGraphicsDevice();
   std::memset(PagePixels(0), 7, PageBytes);
   std::memset(PagePixels(1), 7, PageBytes);
   MoveTo(50, 60);
@@ -357,7 +339,7 @@ const Segment Segments[] = {
 TEST(GraphLines, BothEndPointsAndOnePixelPerStep) {
   for (const Segment& s : Segments) {
     SCOPED_TRACE(testing::Message() << s.x1 << "," << s.y1 << " - " << s.x2 << "," << s.y2);
-    OpenDevice();
+    OpenGraphicsDevice();
     Line(s.x1, s.y1, s.x2, s.y2);
     EXPECT_EQ(GetPixel(s.x1, s.y1), 15);
     EXPECT_EQ(GetPixel(s.x2, s.y2), 15);
@@ -379,7 +361,7 @@ TEST(GraphLines, BothEndPointsAndOnePixelPerStep) {
 }
 
 TEST(GraphLines, LineToMovesThePositionLineDoesNot) {
-  OpenDevice();
+  OpenGraphicsDevice();
   MoveTo(10, 20);
   LineTo(30, 20);
   EXPECT_EQ(GetX(), 30);
@@ -392,7 +374,7 @@ TEST(GraphLines, LineToMovesThePositionLineDoesNot) {
 }
 
 TEST(GraphLines, RectangleIsFourEdgesCornersIncluded) {
-  OpenDevice();
+  OpenGraphicsDevice();
   SetColor(12);
   Rectangle(4, 60, 626, 180);
   EXPECT_EQ(LitOnPage(), 2 * 623 + 2 * 119);
@@ -403,7 +385,7 @@ TEST(GraphLines, RectangleIsFourEdgesCornersIncluded) {
 
 TEST(GraphLines, ThinStylesDrawOnePixelWide) {
   for (int thickness : {0, 1, 2}) {
-    OpenDevice();
+    OpenGraphicsDevice();
     SetLineStyle(SolidLn, 0, thickness);
     EXPECT_EQ(GraphResult(), grOk);
     Line(10, 50, 90, 50);
@@ -413,7 +395,7 @@ TEST(GraphLines, ThinStylesDrawOnePixelWide) {
 }
 
 TEST(GraphLines, ThickLinesAreThreeParallelLines) {
-  OpenDevice();
+  OpenGraphicsDevice();
   SetLineStyle(SolidLn, 0, ThickWidth);
   Line(10, 50, 90, 50);
   EXPECT_EQ(Lit(10, 49, 90, 51), 3 * 81);
@@ -434,7 +416,7 @@ TEST(GraphLines, DashedPatternPixelByPixel) {
   };
   for (const Segment& s : dashed) {
     SCOPED_TRACE(testing::Message() << s.x1 << "," << s.y1 << " - " << s.x2 << "," << s.y2);
-    OpenDevice();
+    OpenGraphicsDevice();
     SetLineStyle(DashedLn, 0, NormWidth);
     SetColor(7);
     Line(s.x1, s.y1, s.x2, s.y2);
@@ -446,7 +428,7 @@ TEST(GraphLines, DashedPatternPixelByPixel) {
 }
 
 TEST(GraphLines, DashesStartAfreshForEveryLine) {
-  OpenDevice();
+  OpenGraphicsDevice();
   SetLineStyle(DashedLn, 0, NormWidth);
   // Two segments of 10 pixels: a running pattern would continue at pixel 10.
   MoveTo(0, 10);
@@ -477,7 +459,7 @@ TEST(GraphLines, RejectedStylesLeaveMinusElevenAndChangeNothing) {
   const std::pair<int, int> rejected[] = {{-1, 1}, {5, 1}, {0, -1}, {0, 4}, {3, 7}, {INT_MAX, 1}};
   for (auto [style, thickness] : rejected) {
     SCOPED_TRACE(testing::Message() << style << "/" << thickness);
-    OpenDevice();
+    OpenGraphicsDevice();
     SetLineStyle(DashedLn, 0, NormWidth);
     SetLineStyle(style, 0, thickness);
     EXPECT_EQ(GraphResult(), grError);
@@ -488,7 +470,7 @@ TEST(GraphLines, RejectedStylesLeaveMinusElevenAndChangeNothing) {
 }
 
 TEST(GraphLines, UserPatternIsUsedForStyleFour) {
-  OpenDevice();
+  OpenGraphicsDevice();
   SetLineStyle(4, 0x8001, NormWidth);
   Line(0, 0, 31, 0);
   EXPECT_EQ(LitOnPage(), 4);
@@ -510,20 +492,20 @@ TEST(GraphLines, ClippedAtEveryEdgeWithoutWrapping) {
   };
   for (const Clip& c : clips) {
     SCOPED_TRACE(testing::Message() << c.s.x1 << "," << c.s.y1 << " - " << c.s.x2 << "," << c.s.y2);
-    OpenDevice();
+    OpenGraphicsDevice();
     Line(c.s.x1, c.s.y1, c.s.x2, c.s.y2);
     EXPECT_EQ(LitOnPage(), c.lit);
   }
-  OpenDevice();
+  OpenGraphicsDevice();
   Line(630, 7, 660, 7);
   EXPECT_EQ(Lit(0, 8, 30, 8), 0) << "no wrap onto the next row";
-  OpenDevice();
+  OpenGraphicsDevice();
   SetLineStyle(SolidLn, 0, ThickWidth);
   Line(INT_MIN, INT_MAX, INT_MAX, INT_MAX);
   Line(INT_MIN, 100, INT_MAX, 100);
   EXPECT_EQ(LitOnPage(), 3 * 640) << "thick lines at the limits of int";
   // A steep line clipped at the top keeps its slope.
-  OpenDevice();
+  OpenGraphicsDevice();
   Line(0, -100, 100, 100);
   EXPECT_EQ(GetPixel(50, 0), 15);
   EXPECT_EQ(GetPixel(100, 100), 15);
@@ -534,7 +516,7 @@ TEST(GraphLines, ClippedAtEveryEdgeWithoutWrapping) {
 // ---------------------------------------------------------------------------
 
 TEST(GraphFill, FillInsideDiagonalWallsStaysInside) {
-  OpenDevice();
+  OpenGraphicsDevice();
   // A diamond of one-pixel diagonal lines: only corners touch, but the
   // fill may not step through them.
   MoveTo(320, 20);
@@ -560,14 +542,14 @@ TEST(GraphFill, FillInsideDiagonalWallsStaysInside) {
 }
 
 TEST(GraphFill, FullPageFill) {
-  OpenDevice();
+  OpenGraphicsDevice();
   SetFillStyle(SolidFill, 14);
   FloodFill(320, 100, 15);
   EXPECT_EQ(std::count(PagePixels(0), PagePixels(0) + PageBytes, 14), PageBytes);
 }
 
 TEST(GraphFill, SerpentineCorridorIsFilledToTheEnd) {
-  OpenDevice();
+  OpenGraphicsDevice();
   // Walls every other column, open alternately at the bottom and the top:
   // one long corridor that a recursive fill would need 64000 frames for.
   for (int x = 1; x < ScreenWidth; x += 2)
@@ -580,7 +562,7 @@ TEST(GraphFill, SerpentineCorridorIsFilledToTheEnd) {
 }
 
 TEST(GraphFill, OtherColoursAndEarlierFillsArePaintedOver) {
-  OpenDevice();
+  OpenGraphicsDevice();
   Rectangle(10, 10, 100, 60);
   // A band of the fill colour and one of another colour across the box.
   SetColor(4);
@@ -596,7 +578,7 @@ TEST(GraphFill, OtherColoursAndEarlierFillsArePaintedOver) {
 }
 
 TEST(GraphFill, SeedOfTheBorderColourOrOffScreenPaintsNothing) {
-  OpenDevice();
+  OpenGraphicsDevice();
   Rectangle(10, 10, 100, 60);
   SetFillStyle(SolidFill, 4);
   FloodFill(10, 30, 15);
@@ -640,7 +622,7 @@ TEST(GraphFill, AgreesWithThePlainDefinitionOnRandomPages) {
   auto next = [&seed] { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
   for (int round = 0; round < 12; ++round) {
     SCOPED_TRACE(round);
-    OpenDevice();
+    OpenGraphicsDevice();
     // Walls of colour 15 at a density near the point where regions merge,
     // and scattered pixels of other colours, the fill colour among them.
     uint32_t density = 25 + 5 * static_cast<uint32_t>(round % 4);
@@ -659,7 +641,7 @@ TEST(GraphFill, AgreesWithThePlainDefinitionOnRandomPages) {
 }
 
 TEST(GraphFill, EmptyPatternPaintsBlackAndHatchesAreRefused) {
-  OpenDevice();
+  OpenGraphicsDevice();
   Rectangle(10, 10, 100, 60);
   SetFillStyle(SolidFill, 6);
   FloodFill(50, 30, 15);
@@ -686,7 +668,7 @@ TEST(GraphImages, SizeCountsTheCornersInAnyOrder) {
 }
 
 TEST(GraphImages, RoundTripReplacesEveryPixelBlackIncluded) {
-  OpenDevice();
+  OpenGraphicsDevice();
   for (int y = 15; y <= 110; ++y)
     for (int x = 370; x <= 520; ++x)
       if ((x * 7 + y * 3) % 5 == 0) PagePixels(0)[y * ScreenWidth + x] = static_cast<uint8_t>((x + y) % 16);
@@ -709,7 +691,7 @@ TEST(GraphImages, RoundTripReplacesEveryPixelBlackIncluded) {
 }
 
 TEST(GraphImages, ImagesAreClippedAtTheEdges) {
-  OpenDevice();
+  OpenGraphicsDevice();
   SetColor(13);
   for (int y = 0; y <= 15; ++y) Line(140, y, 200, y);
   std::vector<unsigned char> image(ImageSize(140, 0, 200, 15));

@@ -10,27 +10,9 @@
 #include "platform/graph.h"
 #include "platform/strokefont.h"
 #include "support/scripted_display.h"
+#include "support/device.h"
 
 namespace {
-
-void OpenDevice() {
-  scripted::Reset();
-  InitGraphState();
-  ASSERT_GE(RegisterBGIdriver(EgaVgaDriverData), 0);
-  ASSERT_EQ(RegisterBGIfont(TriplexFontData), TriplexFont);
-  int16_t driver = EgaDriver, mode = EgaLoMode;
-  InitGraph(driver, mode, "");
-  ASSERT_EQ(GraphResult(), grOk);
-}
-
-int Lit(int x1, int y1, int x2, int y2) {
-  int n = 0;
-  for (int y = y1; y <= y2; ++y)
-    for (int x = x1; x <= x2; ++x) n += GetPixel(x, y) != 0;
-  return n;
-}
-
-int LitOnPage() { return Lit(0, 0, ScreenWidth - 1, ScreenHeight - 1); }
 
 // True when the 8 x 8 cell at (x, y) shows exactly ch's glyph in colour
 // over background bg.
@@ -84,7 +66,7 @@ TEST(GraphGlyphs, EveryPrintableGlyphIsDrawnAndDistinct) {
 }
 
 TEST(GraphGlyphs, PaintGlyphCellPaintsTheWholeCell) {
-  OpenDevice();
+  OpenGraphicsDevice();
   std::memset(PagePixels(0), 5, PageBytes);
   SetActivePage(1);
   PaintGlyphCell(0, 16, 24, 'g', 14, 1);
@@ -101,7 +83,7 @@ TEST(GraphGlyphs, PaintGlyphCellPaintsTheWholeCell) {
 // ---------------------------------------------------------------------------
 
 TEST(GraphText, DrawsOnlyTheCharacterPixelsInTheColour) {
-  OpenDevice();
+  OpenGraphicsDevice();
   std::memset(PagePixels(0), 1, PageBytes);
   SetColor(14);
   const std::string text = "Welcome, gjpqy_|";  // descenders use the cell's last row
@@ -112,7 +94,7 @@ TEST(GraphText, DrawsOnlyTheCharacterPixelsInTheColour) {
 }
 
 TEST(GraphText, SizeZeroIsSizeOne) {
-  OpenDevice();
+  OpenGraphicsDevice();
   SetTextStyle(DefaultFont, HorizDir, 0);
   EXPECT_EQ(GraphResult(), grOk);
   OutTextXY(100, 50, "Ab");
@@ -125,7 +107,7 @@ TEST(GraphText, SizeZeroIsSizeOne) {
 }
 
 TEST(GraphText, OutTextXYKeepsTheCurrentPosition) {
-  OpenDevice();
+  OpenGraphicsDevice();
   MoveTo(5, 6);
   OutTextXY(100, 100, "text");
   SetTextStyle(TriplexFont, HorizDir, 2);
@@ -155,7 +137,7 @@ TEST(GraphText, OnlyWholeCellsAreDrawnAndSkippedOnesStillAdvance) {
   };
   for (const CellCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " \"" << c.text << "\"");
-    OpenDevice();
+    OpenGraphicsDevice();
     OutTextXY(c.x, c.y, c.text);
     int lit = 0;
     for (std::size_t i = 0; i < c.drawnAt.size(); ++i) {
@@ -169,7 +151,7 @@ TEST(GraphText, OnlyWholeCellsAreDrawnAndSkippedOnesStillAdvance) {
 }
 
 TEST(GraphText, LargerSizesScaleTheCell) {
-  OpenDevice();
+  OpenGraphicsDevice();
   SetTextStyle(DefaultFont, HorizDir, 2);
   OutTextXY(10, 10, "H");
   const uint8_t* rows = GlyphRows('H');
@@ -190,7 +172,7 @@ TEST(GraphText, LargerSizesScaleTheCell) {
 TEST(GraphTextStyle, AnUnregisteredFontLeavesMinusFourteenAndTheBuiltInFont) {
   for (int font : {SmallFont, SansSerifFont, GothicFont, 5, -1, 100}) {
     SCOPED_TRACE(font);
-    OpenDevice();
+    OpenGraphicsDevice();
     SetTextStyle(TriplexFont, HorizDir, 4);
     SetTextStyle(font, HorizDir, 3);
     EXPECT_EQ(GraphResult(), grInvalidFontNum);
@@ -209,7 +191,7 @@ TEST(GraphTextStyle, AnUnregisteredFontLeavesMinusFourteenAndTheBuiltInFont) {
 
 TEST(GraphTextStyle, BadDirectionOrSizeIsRefused) {
   for (auto [direction, size] : {std::pair{1, 1}, {0, -1}, {0, 11}}) {
-    OpenDevice();
+    OpenGraphicsDevice();
     SetTextStyle(TriplexFont, direction, size);
     EXPECT_EQ(GraphResult(), grError);
     OutTextXY(0, 0, "A");
@@ -222,7 +204,7 @@ TEST(GraphTextStyle, BadDirectionOrSizeIsRefused) {
 // ---------------------------------------------------------------------------
 
 TEST(GraphTriplex, TheTitleWordAtSizeTwoFitsItsBox) {
-  OpenDevice();
+  OpenGraphicsDevice();
   SetColor(4);
   SetTextStyle(TriplexFont, HorizDir, 2);
   OutTextXY(125, 85, "Orvenal");
@@ -262,7 +244,7 @@ TEST(GraphTriplex, SizeTwoIsTwoThirdsOfTheDesignSize) {
     last = h;
   }
   // Drawn, the capitals of size 4 stand that tall.
-  OpenDevice();
+  OpenGraphicsDevice();
   SetTextStyle(TriplexFont, HorizDir, 4);
   OutTextXY(20, 20, "HEIGHT");
   Box box = LitBox();
@@ -271,7 +253,7 @@ TEST(GraphTriplex, SizeTwoIsTwoThirdsOfTheDesignSize) {
 }
 
 TEST(GraphTriplex, ThePenLiftsBetweenStrokes) {
-  OpenDevice();
+  OpenGraphicsDevice();
   SetTextStyle(TriplexFont, HorizDir, 4);
   OutTextXY(20, 20, ":");
   // Two dots, with blank rows between them.
@@ -283,7 +265,7 @@ TEST(GraphTriplex, ThePenLiftsBetweenStrokes) {
 }
 
 TEST(GraphTriplex, StrokesAreSolidWhateverTheLineStyle) {
-  OpenDevice();
+  OpenGraphicsDevice();
   SetTextStyle(TriplexFont, HorizDir, 2);
   OutTextXY(125, 85, "Orvenal");
   std::vector<uint8_t> solid(PagePixels(0), PagePixels(0) + PageBytes);
@@ -294,7 +276,7 @@ TEST(GraphTriplex, StrokesAreSolidWhateverTheLineStyle) {
 }
 
 TEST(GraphTriplex, ClippedAtTheEdgesWithoutWrapping) {
-  OpenDevice();
+  OpenGraphicsDevice();
   SetTextStyle(TriplexFont, HorizDir, 4);
   OutTextXY(560, 180, "Orvenal");
   Box box = LitBox();

@@ -15,15 +15,9 @@
 #include <string>
 
 #include "platform/printer.h"
+#include "support/device.h"
 
 namespace {
-
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class PrinterTest : public ::testing::Test {
  protected:

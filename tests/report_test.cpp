@@ -17,22 +17,12 @@
 #include "output/report.h"
 #include "platform/printer.h"
 #include "rhythm/rhythm.h"
+#include "support/device.h"
 
 namespace {
 
 namespace chr = std::chrono;
 namespace fs = std::filesystem;
-
-struct Date {
-  int month, day, year;
-};
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The report's lines without their CR LF; a stray CR or LF stays in a line.
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -142,18 +132,11 @@ class Report : public testing::Test {
   // Fills RunState as the chart loop does and prints the report.
   std::string Print(const std::string& name, Date birth, int month, int year) {
     RunState.PersonName = name;
-    RunState.BirthMonth = birth.month;
-    RunState.BirthDay = birth.day;
-    RunState.BirthYear = birth.year;
-    ComputeWeekdayBase();
-    RunState.ChartMonth = month;
-    RunState.ChartYear = year;
-    ComputeChartMonth();
-    ComputePhases();
+    ComputeChartFor(birth, month, year);
     fs::remove(dir_ / "LPT1");
     PrintMonthlyReport();
     EXPECT_FALSE(PrinterFailed());
-    return ReadFile(dir_ / "LPT1");
+    return ReadWholeFile(dir_ / "LPT1");
   }
 
   fs::path dir_;
@@ -170,7 +153,7 @@ void ExpectPlainLines(const std::string& text) {
 
 TEST_F(Report, SampleJuly1994MatchesTheExpectedFile) {
   const fs::path expectedPath = fs::path(__FILE__).parent_path() / "data" / "report_sample_july1994.txt";
-  const std::string expected = ReadFile(expectedPath);
+  const std::string expected = ReadWholeFile(expectedPath);
   ASSERT_FALSE(expected.empty()) << expectedPath;
   // The hand-written file agrees with the civil calendar and the class ranges.
   EXPECT_EQ(SplitLines(expected), ComposeReport("Sample", {11, 20, 1955}, 7, 1994));

@@ -8,26 +8,11 @@
 
 #include "app/runstate.h"
 #include "rhythm/rhythm.h"
+#include "support/device.h"
 
 namespace {
 
 namespace chr = std::chrono;
-
-struct Date {
-  int32_t month, day, year;
-};
-
-// Runs the driver's sequence for a birth date and a chart month.
-void Chart(Date birth, int32_t month, int32_t year) {
-  RunState.BirthMonth = birth.month;
-  RunState.BirthDay = birth.day;
-  RunState.BirthYear = birth.year;
-  ComputeWeekdayBase();
-  RunState.ChartMonth = month;
-  RunState.ChartYear = year;
-  ComputeChartMonth();
-  ComputePhases();
-}
 
 chr::sys_days Civil(int32_t month, int32_t day, int32_t year) {
   return chr::sys_days{chr::year{year} / chr::month{static_cast<unsigned>(month)} /
@@ -69,7 +54,7 @@ TEST(Calendar, WorkedExamples) {
   for (const CalendarCase& c : CalendarCases) {
     SCOPED_TRACE(testing::Message() << c.birth.month << " " << c.birth.day << " " << c.birth.year
                                     << " -> " << c.chartMonth << " " << c.chartYear);
-    Chart(c.birth, c.chartMonth, c.chartYear);
+    ComputeChartFor(c.birth, c.chartMonth, c.chartYear);
     EXPECT_EQ(RunState.DayCount, c.dayCount);
     EXPECT_EQ(RunState.WeekdayBase, c.weekdayBase);
     EXPECT_EQ(RunState.WeekdayName, c.weekday);
@@ -110,7 +95,7 @@ TEST(Calendar, Names) {
   EXPECT_STREQ(MonthNameTable[9], "September");
   EXPECT_STREQ(WeekdayNameTable[2], "Wednsday");
   for (const char* name : WeekdayNameTable) EXPECT_EQ(std::string(name).size(), 8u) << name;
-  Chart({11, 20, 1955}, 2, 1995);
+  ComputeChartFor({11, 20, 1955}, 2, 1995);
   EXPECT_EQ(RunState.MonthName, "Febuary");
   EXPECT_EQ(RunState.DaysInMonth, 28);
 }
@@ -126,7 +111,7 @@ TEST(Calendar, EveryChartMonthMatchesTheCivilCalendar) {
     int failures = 0;
     for (int32_t year = 1901; year <= 2600 && failures < 5; ++year) {
       for (int32_t month = 1; month <= 12; ++month) {
-        Chart(birth, month, year);
+        ComputeChartFor(birth, month, year);
         const chr::sys_days first = Civil(month, 1, year);
         const chr::year_month_day_last last{chr::year{year},
                                             chr::month_day_last{chr::month{static_cast<unsigned>(month)}}};
@@ -272,7 +257,7 @@ TEST(Rhythms, LastPhaseWrapsToZero) {
     EXPECT_EQ(AdvancePhase(rhythm, -3), -2);
   }
   // Phases 22, 22, 22 on the 1st: day 2 wraps the physical one only.
-  Chart({3, 10, 1961}, 4, 1961);
+  ComputeChartFor({3, 10, 1961}, 4, 1961);
   AdvanceDay();
   EXPECT_EQ(RunState.PhysicalPhase, 0);
   EXPECT_EQ(RunState.PhysicalClass, '*');
@@ -316,7 +301,7 @@ TEST(Rhythms, WorkedExamples) {
   for (const PhaseCase& c : PhaseCases) {
     SCOPED_TRACE(testing::Message() << c.birth.month << " " << c.birth.day << " " << c.birth.year
                                     << " -> " << c.chartMonth << " " << c.chartYear);
-    Chart(c.birth, c.chartMonth, c.chartYear);
+    ComputeChartFor(c.birth, c.chartMonth, c.chartYear);
     for (int r = 0; r < RhythmCount; ++r) {
       EXPECT_EQ(RunState.*RhythmTable[r].Phase, c.phases[r]);
       EXPECT_EQ(RunState.*RhythmTable[r].ChartPhase, c.phases[r]);
@@ -337,7 +322,7 @@ TEST(Rhythms, WalkAgreesWithTheAge) {
   const Date births[] = {{11, 20, 1955}, {6, 15, 1990}, {1, 31, 1990}};
   for (const Date& birth : births) {
     for (int32_t month = 1; month <= 12; ++month) {
-      Chart(birth, month, 1990);
+      ComputeChartFor(birth, month, 1990);
       const int days = RunState.DaysInMonth;
       for (int day = 1; day <= days; ++day) {
         for (int r = 0; r < RhythmCount; ++r) {
@@ -364,14 +349,14 @@ TEST(Rhythms, WalkAgreesWithTheAge) {
 // has already reached 0, and no letter of an earlier chart is left behind.
 TEST(Rhythms, NoClassBeforeTheBirthDate) {
   RunState.PhysicalClass = RunState.EmotionalClass = RunState.IntellectualClass = 'A';
-  Chart({6, 15, 1990}, 1, 1990);  // age -165: the intellectual phase is 0 on the 1st
+  ComputeChartFor({6, 15, 1990}, 1, 1990);  // age -165: the intellectual phase is 0 on the 1st
   EXPECT_EQ(RunState.IntellectualPhase, 0);
   EXPECT_EQ(RunState.PhysicalPhase, -4);
   EXPECT_EQ(RunState.EmotionalPhase, -25);
   for (int r = 0; r < RhythmCount; ++r) EXPECT_EQ(RunState.*RhythmTable[r].Class, NoClass);
 
   // Born on the 31st of the chart month: age -30 on the 1st, physical phase 0 on day 8.
-  Chart({1, 31, 1990}, 1, 1990);
+  ComputeChartFor({1, 31, 1990}, 1, 1990);
   ASSERT_EQ(RunState.DayCount, -30);
   for (int day = 1; day <= 30; ++day) {
     for (int r = 0; r < RhythmCount; ++r)
@@ -391,7 +376,7 @@ TEST(Rhythms, NoClassBeforeTheBirthDate) {
 }
 
 TEST(Rhythms, BirthdayInTheMiddleOfTheChartMonth) {
-  Chart({6, 15, 1990}, 6, 1990);
+  ComputeChartFor({6, 15, 1990}, 6, 1990);
   ASSERT_EQ(RunState.DayCount, -14);
   for (int day = 1; day < 15; ++day) {
     EXPECT_EQ(RunState.PhysicalClass, NoClass) << day;

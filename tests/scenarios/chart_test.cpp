@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/graph.h"
+#include "support/device.h"
 #include "support/run_headless.h"
 
 namespace {
@@ -82,17 +83,6 @@ int Right(const ChartCase& c) { return c.days * 20 + 6; }
 
 // ---- The expected chart ----
 
-void OpenScratchDevice() {
-  static bool open = false;
-  if (open) return;
-  InitGraphState();
-  RegisterBGIdriver(EgaVgaDriverData);
-  int16_t driver = EgaDriver, mode = EgaLoMode;
-  InitGraph(driver, mode, "");
-  open = GraphResult() == grOk;
-  ASSERT_TRUE(open) << "the scratch graphics device did not open";
-}
-
 void Text(int colour, int x, int y, const std::string& text) {
   SetColor(colour);
   OutTextXY(x, y, text);
@@ -144,7 +134,7 @@ void SketchCurves(const ChartCase& c) {
 }
 
 Frame ExpectedChart(const ChartCase& c) {
-  OpenScratchDevice();
+  OpenGraphicsDevice();
   SetActivePage(ScratchPage);
   ClearDevice();
   SketchTexts(c);

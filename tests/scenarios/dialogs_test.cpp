@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/graph.h"
+#include "support/device.h"
 #include "support/run_headless.h"
 
 namespace {
@@ -24,15 +25,7 @@ struct Text {
 
 // A page showing these texts and nothing else.
 Frame Screen(const std::vector<Text>& texts) {
-  static bool open = false;
-  if (!open) {
-    InitGraphState();
-    RegisterBGIdriver(EgaVgaDriverData);
-    int16_t driver = EgaDriver, mode = EgaLoMode;
-    InitGraph(driver, mode, "");
-    open = GraphResult() == grOk;
-    EXPECT_TRUE(open) << "the scratch graphics device did not open";
-  }
+  OpenGraphicsDevice();
   SetActivePage(ScratchPage);
   ClearDevice();
   for (const Text& t : texts) {

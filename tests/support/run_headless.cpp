@@ -15,14 +15,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "support/device.h"
 
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+namespace {
 
 std::string MakeRunFolder() {
   char pattern[] = "/tmp/biorhythm-run-XXXXXX";
