@@ -1,0 +1,31 @@
+// fuzz_display.h -- the display seam over a fuzz input, for the fuzz targets
+// only: keys come from the input's bytes, the clock is virtual, and the
+// program's end (Halt -> DisplayClose) comes back to the target as an exception.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Byte meanings of the keystroke part of an input:
+//   0x00..0x7F  a key for the next time the program takes one: '\n' and '\r'
+//               are Enter, 0x7F Backspace, other codes pass unchanged (the
+//               console's own keys, the rest control keys it must ignore);
+//   0x80..0xFE  the key (byte & 0x7F) pressed during a timed wait: the next
+//               Delay receives it before its deadline (a read takes it too);
+//   0xFF        the window is closed, at whatever wait comes next.
+// When the bytes run out the window is closed.
+constexpr unsigned char FuzzWaitKeyBit = 0x80;
+constexpr unsigned char FuzzCloseByte = 0xFF;
+
+// Thrown by DisplayClose: the program ended (through Halt) with this code.
+struct FuzzProgramEnded {
+  int exitCode;
+};
+// Thrown by the display when the virtual clock passes the run's limit.
+struct FuzzClockLimit {};
+
+// Starts a run over these keystroke bytes (not copied: they must outlive the
+// run), with the clock at 0 and a limit on it in virtual milliseconds.
+void FuzzDisplayStart(const uint8_t* keys, std::size_t size, int64_t clockLimitMs);
+// Keystroke bytes not yet taken.
+std::size_t FuzzKeysLeft();
