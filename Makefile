@@ -2,6 +2,17 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+FUZZ_SECONDS ?= 60
+
+# The sanitizer run: any report fails its test (exit code 86 and the report
+# on standard error). Leaks inside the libraries the window calls into are
+# suppressed by library in tests/lsan.supp. The window draws with SDL's
+# software renderer there: mesa's GL driver unloads itself before the leak
+# check, which leaves its leftovers nameless, not suppressible by library.
+SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:exitcode=86 \
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:exitcode=86 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+  SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
 
 .PHONY: run test setup build bench fuzz sanitize clean
 
@@ -17,16 +28,24 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory sanitize
 
 sanitize: setup
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DBIORHYTHM_SANITIZE=ON
 	cmake --build build-sanitize -j $(JOBS)
-	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
+	$(SANITIZER_ENV) ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 
 bench: setup
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBIORHYTHM_BENCH=ON -DBIORHYTHM_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
 	bash bench/run.sh build-bench
+
+# The fuzz targets (clang, libFuzzer), each run for FUZZ_SECONDS.
+fuzz: setup
+	cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBIORHYTHM_FUZZ=ON -DBIORHYTHM_TESTS=OFF
+	cmake --build build-fuzz --target fuzz_console fuzz_program -j $(JOBS)
+	bash fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD) build-sanitize build-bench build-fuzz
