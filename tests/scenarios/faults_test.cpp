@@ -1,0 +1,401 @@
+// faults_test.cpp -- biorhythm-headless under faults and hostile input: a
+// printer that fails in each way a device can and then comes back, the
+// keyboard closed at every prompt, Ctrl-Break, SIGINT and SIGTERM, and the
+// longest name and lines there can be.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/framebuffer.h"
+#include "support/live_headless.h"
+#include "support/run_headless.h"
+
+namespace {
+
+constexpr int Grey = 7, LightBlue = 9, LightRed = 12, Yellow = 14;
+const std::string PrinterMessage = "Printer not ready: the report was not printed completely.";
+const std::string Question = "Would you like another?  (Y/N)  ";
+const std::string EarlierJob = "A job printed before this run\r\n";
+
+// ---- Text on a frame ----
+
+// The 8 x 8 cell at (x, y) shows ch in colour on black, and nothing else.
+bool CellShows(const Frame& frame, int x, int y, unsigned char ch, int colour) {
+  const uint8_t* rows = GlyphRows(ch);
+  for (int r = 0; r < 8; ++r)
+    for (int c = 0; c < 8; ++c)
+      if (frame.At(x + c, y + r) != ((rows[r] & (0x80 >> c)) ? colour : 0)) return false;
+  return true;
+}
+
+// The text of n cells from (x, y) in colour; '?' for a cell that shows no character.
+std::string TextAt(const Frame& frame, int x, int y, int n, int colour) {
+  std::string text;
+  for (int i = 0; i < n; ++i) {
+    char shown = '?';
+    for (int ch = 32; ch <= 126 && shown == '?'; ++ch)
+      if (CellShows(frame, x + 8 * i, y, static_cast<unsigned char>(ch), colour)) shown = static_cast<char>(ch);
+    text += shown;
+  }
+  return text;
+}
+
+// A row of the console grid (column and row from 1).
+std::string ConsoleText(const Frame& frame, int column, int row, int n) {
+  return TextAt(frame, 8 * (column - 1), 8 * (row - 1), n, Grey);
+}
+
+bool ShowsQuestion(const Frame& frame) {
+  return TextAt(frame, 0, 40, static_cast<int>(Question.size()), Yellow) == Question;
+}
+
+bool ShowsPrinterMessage(const Frame& frame) {
+  return TextAt(frame, 0, 60, static_cast<int>(PrinterMessage.size()), LightRed) == PrinterMessage;
+}
+
+std::string SampleReport() {
+  return ReadFileText(std::string(SOURCE_DIR) + "/tests/data/report_sample_july1994.txt");
+}
+
+// One pass's lines, the print question answered.
+std::string Pass(const std::string& printAnswer) { return "Sample\n11 20 1955\n7 1994\n" + printAnswer + "\n"; }
+
+// The frame of the trace's n-th read (from 1), under dir/out/frames.
+Frame FrameOfRead(const std::string& dir, int n) {
+  std::istringstream lines(ReadFileText(dir + "/out/trace.txt"));
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string ms, kind, frame;
+    fields >> ms >> kind >> frame;
+    if (kind == "read" && --n == 0) return LoadFrame(dir + "/out/frames/" + frame);
+  }
+  ADD_FAILURE() << "no such read in the trace";
+  return Frame{};
+}
+
+// A run that should end at once; a hang fails in seconds, not minutes.
+HeadlessOptions Quick() {
+  HeadlessOptions options;
+  options.timeoutSeconds = 20;
+  return options;
+}
+
+void WriteFileText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// ---- The printer device fails, then works again ----
+
+enum class Fault { FullDevice, LinkIntoMissingFolder, PipeWithoutReader, FolderNotWritable };
+
+struct FaultCase {
+  const char* name;
+  Fault fault;
+};
+std::ostream& operator<<(std::ostream& out, const FaultCase& c) { return out << c.name; }
+
+// Pass 1 prints while the device fails, pass 2 after it was mended; the
+// program runs on throughout and tells of the failure under the question.
+class PrinterFault : public ::testing::TestWithParam<FaultCase> {
+ protected:
+  void SetUp() override {
+    dir = MakeLiveFolder();
+    ASSERT_FALSE(dir.empty());
+    ASSERT_EQ(mkdir((dir + "/out").c_str(), 0777), 0);
+    chmod((dir + "/out").c_str(), 0777);
+    if (GetParam().fault == Fault::FolderNotWritable && geteuid() == 0 && access("/usr/bin/setpriv", X_OK) != 0)
+      GTEST_SKIP() << "running as root without setpriv: a folder cannot be made unwritable";
+  }
+
+  void TearDown() override {
+    if (reader >= 0) close(reader);
+    chmod(dir.c_str(), 0755);
+    if (!HasFailure()) std::filesystem::remove_all(dir);
+  }
+
+  std::string At(const std::string& name) const { return dir + "/" + name; }
+
+  void Break() {
+    switch (GetParam().fault) {
+      case Fault::FullDevice:
+        WriteFileText(At("paper.txt"), EarlierJob);
+        ASSERT_EQ(symlink("/dev/full", At("LPT1").c_str()), 0);
+        break;
+      case Fault::LinkIntoMissingFolder:
+        WriteFileText(At("paper.txt"), EarlierJob);
+        ASSERT_EQ(symlink("missing/lpt", At("LPT1").c_str()), 0);
+        break;
+      case Fault::PipeWithoutReader: ASSERT_EQ(mkfifo(At("LPT1").c_str(), 0644), 0); break;
+      case Fault::FolderNotWritable: ASSERT_EQ(chmod(dir.c_str(), 0555), 0); break;
+    }
+  }
+
+  void Mend() {
+    switch (GetParam().fault) {
+      case Fault::FullDevice:
+        ASSERT_EQ(unlink(At("LPT1").c_str()), 0);
+        ASSERT_EQ(symlink("paper.txt", At("LPT1").c_str()), 0);
+        break;
+      case Fault::LinkIntoMissingFolder:
+        ASSERT_EQ(mkdir(At("missing").c_str(), 0755), 0);
+        ASSERT_EQ(rename(At("paper.txt").c_str(), At("missing/lpt").c_str()), 0);
+        break;
+      case Fault::PipeWithoutReader:
+        // The spooler starts: a reader holds the pipe open.
+        reader = open(At("LPT1").c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        break;
+      case Fault::FolderNotWritable: ASSERT_EQ(chmod(dir.c_str(), 0777), 0); break;
+    }
+  }
+
+  // What reached the paper: the file the device leads to, or what the pipe holds.
+  std::string Paper() {
+    switch (GetParam().fault) {
+      case Fault::FullDevice: return ReadFileText(At("paper.txt"));
+      case Fault::LinkIntoMissingFolder: return ReadFileText(At("missing/lpt"));
+      case Fault::PipeWithoutReader: {
+        std::string text;
+        char chunk[4096];
+        ssize_t n;
+        while (reader >= 0 && (n = read(reader, chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<std::size_t>(n));
+        return text;
+      }
+      case Fault::FolderNotWritable: return ReadFileText(At("LPT1"));
+    }
+    return {};
+  }
+
+  std::string EarlierContent() const {
+    Fault f = GetParam().fault;
+    return f == Fault::FullDevice || f == Fault::LinkIntoMissingFolder ? EarlierJob : "";
+  }
+
+  LiveRun Start() {
+    std::vector<std::string> argv = {HeadlessBinary(), "--frames", "out/frames", "--trace", "out/trace.txt"};
+    // Root writes anywhere: the program then runs as nobody, for whom the folder is closed.
+    if (GetParam().fault == Fault::FolderNotWritable && geteuid() == 0)
+      argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
+    return StartLive(argv, dir, "out/trace.txt");
+  }
+
+  std::string dir;
+  int reader = -1;
+};
+
+TEST_P(PrinterFault, IsToldAndTheNextReportPrintsOnceTheDeviceWorks) {
+  Break();
+  LiveRun run = Start();
+  ASSERT_GT(run.pid, 0);
+
+  // Title, pass 1 with a report: the closing question is the 6th line asked for.
+  ASSERT_TRUE(Type(run, "\n" + Pass("Y")));
+  ASSERT_TRUE(WaitForReads(run, 6)) << ReadFileText(At("stderr.txt"));
+  Frame failed = FrameOfRead(dir, 6);
+  EXPECT_TRUE(ShowsQuestion(failed));
+  EXPECT_TRUE(ShowsPrinterMessage(failed));
+  if (!EarlierContent().empty()) {
+    EXPECT_EQ(ReadFileText(At("paper.txt")), EarlierContent());
+  }
+  if (GetParam().fault == Fault::FolderNotWritable) {
+    EXPECT_NE(access(At("LPT1").c_str(), F_OK), 0);
+  }
+
+  Mend();
+  ASSERT_TRUE(Type(run, "Y\n" + Pass("Y")));
+  ASSERT_TRUE(WaitForReads(run, 11)) << ReadFileText(At("stderr.txt"));
+  Frame printed = FrameOfRead(dir, 11);
+  EXPECT_TRUE(ShowsQuestion(printed));
+  EXPECT_FALSE(ShowsPrinterMessage(printed));
+  EXPECT_EQ(Paper(), EarlierContent() + SampleReport());
+
+  ASSERT_TRUE(Type(run, "N\n"));
+  ASSERT_TRUE(WaitForEnd(run, 10000));
+  EXPECT_EQ(ExitCode(run), 0);
+  EXPECT_EQ(ReadFileText(At("stdout.txt")), "");
+  EXPECT_EQ(ReadFileText(At("stderr.txt")), "");
+}
+
+const FaultCase FaultCases[] = {
+    {"FullDevice", Fault::FullDevice},
+    {"LinkIntoMissingFolder", Fault::LinkIntoMissingFolder},
+    {"PipeWithoutReader", Fault::PipeWithoutReader},
+    {"FolderNotWritable", Fault::FolderNotWritable},
+};
+INSTANTIATE_TEST_SUITE_P(Devices, PrinterFault, ::testing::ValuesIn(FaultCases),
+                         [](const auto& c) { return std::string(c.param.name); });
+
+// ---- The keyboard closed at every prompt ----
+
+struct PromptCase {
+  const char* name;
+  std::string keys;  // typed before the window closes
+  int reads;         // lines asked for by then: the last is the prompt that sees the close
+};
+std::ostream& operator<<(std::ostream& out, const PromptCase& c) { return out << c.name; }
+
+const std::string UpToChart = "\nSample\n11 20 1955\n7 1994\n";
+
+const PromptCase ClosedPrompts[] = {
+    {"Title", "", 1},
+    {"Name", "\n", 2},
+    {"NameHalfTyped", "\nSam", 2},
+    {"BirthDate", "\nSample\n", 3},
+    {"BirthDateAfterARefusal", "\nSample\n13 1 1990\n", 4},
+    {"BirthDateRestOfTheNumbers", "\nSample\n11\n", 4},
+    {"ChartMonth", "\nSample\n11 20 1955\n", 4},
+    {"ChartMonthAfterARefusal", "\nSample\n11 20 1955\n13 1994\n", 5},
+    {"PrintQuestion", UpToChart, 5},
+    {"ClosingQuestion", UpToChart + "Y\n", 6},
+    {"LineAfterAnEmptyClosingAnswer", UpToChart + "Y\n\n", 7},
+    {"NextPassName", UpToChart + "N\nY\n", 7},
+};
+
+class WindowClosed : public ::testing::TestWithParam<PromptCase> {};
+
+TEST_P(WindowClosed, AtThePromptEndsWith255) {
+  HeadlessRun run = RunHeadless(GetParam().keys, Quick());
+  EXPECT_EQ(run.exitCode, 255);
+  EXPECT_EQ(static_cast<int>(run.Only("read").size()), GetParam().reads);
+  ASSERT_FALSE(run.trace.empty());
+  EXPECT_EQ(run.trace.back().kind, "exit");
+  EXPECT_EQ(run.trace.back().value, 255);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Prompts, WindowClosed, ::testing::ValuesIn(ClosedPrompts),
+                         [](const auto& c) { return std::string(c.param.name); });
+
+// ---- Ctrl-Break at a prompt ----
+
+struct BreakCase {
+  const char* name;
+  std::string keys;   // 0x03 is Ctrl-Break; what follows it is never read
+  int reads;
+  int column, row;    // where the echo of the line typed so far begins, on page 0
+  std::string typed;  // that echo; then "^C" follows it
+};
+std::ostream& operator<<(std::ostream& out, const BreakCase& c) { return out << c.name; }
+
+const BreakCase Breaks[] = {
+    {"Name", "\nSam\x03Sample\n", 2, 25, 4, "Sam"},
+    {"BirthDate", "\nSample\n11 2\x03" "0 1955\n", 3, 8, 8, "11 2"},
+    {"ChartMonth", "\nSample\n11 20 1955\n7\x03 1994\n", 4, 13, 8, "7"},
+};
+
+class CtrlBreak : public ::testing::TestWithParam<BreakCase> {};
+
+TEST_P(CtrlBreak, AtAPromptEchoesCaretCAndEndsWith255) {
+  const BreakCase& c = GetParam();
+  HeadlessRun run = RunHeadless(c.keys, Quick());
+  EXPECT_EQ(run.exitCode, 255);
+  EXPECT_EQ(static_cast<int>(run.Only("read").size()), c.reads);
+  ASSERT_FALSE(run.trace.empty());
+  Frame last = run.FrameAt(run.trace.size() - 1);
+  const std::string echo = c.typed + "^C";
+  EXPECT_EQ(ConsoleText(last, c.column, c.row, static_cast<int>(echo.size()) + 1), echo + " ");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Prompts, CtrlBreak, ::testing::ValuesIn(Breaks),
+                         [](const auto& c) { return std::string(c.param.name); });
+
+// On the title or the chart page the echo is out of sight; the run still ends there.
+TEST(CtrlBreak, OnAPageOtherThanTheDialogsEndsWith255) {
+  for (const auto& [keys, reads] : std::vector<std::pair<std::string, int>>{
+           {"\x03\n", 1}, {UpToChart + "\x03Y\n", 5}, {UpToChart + "Y\n\x03N\n", 6}}) {
+    HeadlessRun run = RunHeadless(keys, Quick());
+    EXPECT_EQ(run.exitCode, 255) << reads;
+    EXPECT_EQ(static_cast<int>(run.Only("read").size()), reads);
+    EXPECT_EQ(run.out + run.err, "");
+  }
+}
+
+// ---- Signals while the program waits for a key ----
+
+class Signalled : public ::testing::TestWithParam<int> {};
+
+TEST_P(Signalled, WhileWaitingOnAPipeEndsPromptlyAndQuietly) {
+  std::string dir = MakeLiveFolder();
+  LiveRun run = StartLive({HeadlessBinary(), "--trace", "trace.txt"}, dir, "trace.txt");
+  ASSERT_TRUE(Type(run, "\nSam"));
+  ASSERT_TRUE(WaitForReads(run, 2));
+  ASSERT_EQ(kill(run.pid, GetParam()), 0);
+  ASSERT_TRUE(WaitForEnd(run, 1000)) << "still running a second after the signal";
+  // The signal's own ending, or the program's as for a closed window.
+  EXPECT_TRUE(EndingSignal(run) == GetParam() || ExitCode(run) == 255) << run.status;
+  EXPECT_EQ(ReadFileText(dir + "/stdout.txt"), "");
+  EXPECT_EQ(ReadFileText(dir + "/stderr.txt"), "");
+  std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Signalled, ::testing::Values(SIGINT, SIGTERM),
+                         [](const auto& c) { return std::string(c.param == SIGINT ? "SIGINT" : "SIGTERM"); });
+
+// ---- The longest name and lines ----
+
+// 126 characters, the longest line there is: every printable character once,
+// then the first 31 of them again.
+std::string EveryPrintable() {
+  std::string name;
+  for (int i = 0; i < 126; ++i) name += static_cast<char>(32 + i % 95);
+  return name;
+}
+
+// The echo of the name wraps after column 80; the 127th character on is not taken.
+TEST(LongestName, EchoHoldsTheFirst126Characters) {
+  const std::string name = EveryPrintable();
+  HeadlessRun run = RunHeadless("\n" + name + "NOT TAKEN", Quick());
+  EXPECT_EQ(run.exitCode, 255);
+  Frame last = run.FrameAt(run.trace.size() - 1);
+  EXPECT_EQ(ConsoleText(last, 25, 4, 56), name.substr(0, 56));
+  EXPECT_EQ(ConsoleText(last, 1, 5, 70), name.substr(56));
+  EXPECT_EQ(last.Lit(70 * 8, 32, 639, 199), 0) << "nothing after the 126th character";
+}
+
+// The header shows as many whole cells as fit right of x 150, the report the
+// whole name.
+TEST(LongestName, HeaderCutAtTheLastWholeCellAndReportWhole) {
+  const std::string name = EveryPrintable();
+  HeadlessRun run = RunHeadless("\n" + name + "NOT TAKEN\n11 20 1955\n7 1994\nY\nN\n", Quick());
+  EXPECT_EQ(run.exitCode, 0);
+  std::vector<TraceLine> reads = run.Only("read");
+  ASSERT_GE(reads.size(), 5u);
+  Frame chart = LoadFrame(run.FramePath(reads[4].frame));
+  const std::string header = "Calculated for " + name + "     (11/20/1955)";
+  constexpr int HeaderX = 150, WholeCells = (ScreenWidth - HeaderX) / 8;
+  EXPECT_EQ(TextAt(chart, HeaderX, 15, WholeCells, LightBlue), header.substr(0, WholeCells));
+  EXPECT_EQ(chart.Lit(HeaderX + 8 * WholeCells, 15, 639, 22), 0) << "a cell drawn in part";
+  EXPECT_NE(run.printed.find("\r\n   Calculated For " + name + "  (11/20/1955)\r\n"), std::string::npos);
+}
+
+// The longest birth-date echo (the longest name, three 11-character numbers,
+// 186 characters in all) fills the 80 cells of its row and no more.
+TEST(LongestName, BirthDateEchoFillsItsRow) {
+  const std::string name = EveryPrintable();
+  const std::string low = "-2147483647";
+  HeadlessRun run = RunHeadless("\n" + name + "\n" + low + " " + low + " " + low + "\n", Quick());
+  EXPECT_EQ(run.exitCode, 255);
+  std::vector<TraceLine> delays = run.Only("delay");
+  ASSERT_FALSE(delays.empty());
+  const TraceLine& echoWait = delays.back();
+  EXPECT_EQ(echoWait.value, 5000);
+  Frame echo = LoadFrame(run.FramePath(echoWait.frame));
+  const std::string line = "This is " + name + "'s birth date: (" + low + "/" + low + "/" + low + ")";
+  EXPECT_EQ(TextAt(echo, 0, 30, 80, Yellow), line.substr(0, 80));
+}
+
+}  // namespace

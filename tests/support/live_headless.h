@@ -1,0 +1,156 @@
+// live_headless.h -- a program run with a live keyboard, for scenario tests
+// that change the world between two keystrokes: its standard input is a pipe
+// the test writes step by step, and the test waits on the program's --trace
+// file until it is waiting for its next line. Also signals and memory figures.
+// Header-only, so scenario tests need nothing more linked.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct LiveRun {
+  pid_t pid = -1;
+  int keys = -1;            // write end of the program's standard input; -1 once closed
+  std::string dir;          // its current folder (stdout.txt and stderr.txt are there)
+  std::string trace;        // its --trace file, to wait on
+  bool ended = false;
+  int status = 0;           // as waitpid gave it, once ended
+};
+
+inline std::string ReadFileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A fresh folder under /tmp.
+inline std::string MakeLiveFolder() {
+  char pattern[] = "/tmp/biorhythm-live-XXXXXX";
+  const char* dir = mkdtemp(pattern);
+  return dir ? dir : "";
+}
+
+// Starts argv in dir with a pipe as standard input and stdout.txt, stderr.txt
+// in dir as the other two. trace: the path (absolute, or relative to dir) of
+// the --trace file the arguments name, or empty.
+inline LiveRun StartLive(const std::vector<std::string>& argv, const std::string& dir,
+                         const std::string& trace) {
+  // A program that ends while keys are still being written must not end the test.
+  signal(SIGPIPE, SIG_IGN);
+  LiveRun run;
+  run.dir = dir;
+  run.trace = trace.empty() || trace[0] == '/' ? trace : dir + "/" + trace;
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return run;
+  // Opened here, so that a child that gives up its privileges can still write them.
+  int out = open((dir + "/stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int err = open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  run.pid = fork();
+  if (run.pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    dup2(ends[0], 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  close(ends[0]);
+  close(out);
+  close(err);
+  run.keys = ends[1];
+  return run;
+}
+
+inline bool Type(LiveRun& run, const std::string& keys) {
+  std::size_t done = 0;
+  while (done < keys.size()) {
+    ssize_t n = write(run.keys, keys.data() + done, keys.size() - done);
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Closes the keyboard: the end of input, as when the window is closed.
+inline void EndInput(LiveRun& run) {
+  if (run.keys >= 0) close(run.keys);
+  run.keys = -1;
+}
+
+inline bool Reap(LiveRun& run, int flags) {
+  if (run.ended) return true;
+  if (waitpid(run.pid, &run.status, flags) == run.pid) run.ended = true;
+  return run.ended;
+}
+
+// The number of "read" lines in the trace: the program is waiting for (or
+// has taken) that many lines.
+inline int TraceReads(const LiveRun& run) {
+  std::istringstream lines(ReadFileText(run.trace));
+  std::string line;
+  int reads = 0;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string ms, kind;
+    fields >> ms >> kind;
+    if (kind == "read") ++reads;
+  }
+  return reads;
+}
+
+// Waits until the program waits for its n-th line; false when it ended or
+// the time ran out first.
+inline bool WaitForReads(LiveRun& run, int n, int timeoutMs = 30000) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (TraceReads(run) >= n) return true;
+    if (Reap(run, WNOHANG)) return TraceReads(run) >= n;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
+
+// Waits for the end; false when it did not come in time (the program is then
+// killed, so no test leaves one behind).
+inline bool WaitForEnd(LiveRun& run, int timeoutMs) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!Reap(run, WNOHANG)) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(run.pid, SIGKILL);
+      Reap(run, 0);
+      EndInput(run);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EndInput(run);
+  return true;
+}
+
+// The exit code, or -1 when a signal ended it.
+inline int ExitCode(const LiveRun& run) { return WIFEXITED(run.status) ? WEXITSTATUS(run.status) : -1; }
+inline int EndingSignal(const LiveRun& run) { return WIFSIGNALED(run.status) ? WTERMSIG(run.status) : 0; }
+
+// A figure of /proc/<pid>/status in kB (VmHWM: peak resident memory); -1 if absent.
+inline long ProcStatusKb(pid_t pid, const std::string& field) {
+  std::istringstream lines(ReadFileText("/proc/" + std::to_string(pid) + "/status"));
+  std::string line;
+  while (std::getline(lines, line))
+    if (line.rfind(field + ":", 0) == 0) return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
+  return -1;
+}
