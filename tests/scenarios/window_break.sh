@@ -1,52 +1,19 @@
 #!/usr/bin/env bash
-# window_break.sh -- the window's Ctrl-Break keys under Xvfb: Ctrl+C,
-# Ctrl+Pause and Ctrl+ScrollLock pressed during the title's first pause end
-# it and the program, with exit code 255, without sitting out the other
-# pauses; SIGTERM at a prompt ends it at once.
-# argv: biorhythm biorhythm-headless. Exit 77 when Xvfb is not installed.
+# window_break.sh -- the window's Ctrl-Break keys and its close under Xvfb:
+# Ctrl+C, Ctrl+Pause (and the Break key it gives), Ctrl+ScrollLock pressed
+# during the title's first pause end it and the program, with exit code 255,
+# without sitting out the other pauses; at a prompt, Ctrl+C and closing the
+# window end it with 255 within a second; SIGTERM at a prompt ends it at once.
+# argv: biorhythm biorhythm-headless. Exit 77 when Xvfb or xdotool is missing.
 set -u
 program=$(realpath "$1")
-command -v Xvfb >/dev/null || { echo "skipped: Xvfb is not installed"; exit 77; }
+headless=$(realpath "$2")
+source "$(dirname "$0")/lib/xvfb.sh"
+need_tools convert identify import python3 xwininfo
+enter_work_dir break
+start_xvfb
 
-dir=$(mktemp -d /tmp/biorhythm-break-XXXXXX)
-xvfb_pid=
-program_pid=
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$dir"
-}
-trap cleanup EXIT
-cd "$dir"
-
-fail() { echo "FAIL: $*"; exit 1; }
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display.txt 2>xvfb.txt &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done
-[ -s display.txt ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 display.txt)"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-
-start_program() {
-  "$program" </dev/null >out.txt 2>err.txt &
-  program_pid=$!
-  window=$(timeout 20 xdotool search --sync --name '^Biorhythm$' | head -n1)
-  [ -n "$window" ] || fail "no window appeared"
-  xdotool windowfocus --sync "$window" 2>/dev/null
-}
-
-# Waits for the program at most $1 seconds; sets code (-1: still running).
-wait_exit() {
-  code=-1
-  for _ in $(seq $(($1 * 10))); do
-    kill -0 "$program_pid" 2>/dev/null || { wait "$program_pid"; code=$?; program_pid=; return; }
-    sleep 0.1
-  done
-}
-
-for key in ctrl+c ctrl+Pause ctrl+Scroll_Lock; do
+for key in ctrl+c ctrl+Pause ctrl+Break ctrl+Scroll_Lock; do
   start_program
   xdotool key "$key"
   # The title's pauses take 8 s; the break must not wait for them.
@@ -56,9 +23,41 @@ for key in ctrl+c ctrl+Pause ctrl+Scroll_Lock; do
   echo "$key: exit code 255"
 done
 
+# Milliseconds since $1 (date +%s%N).
+since() { echo $((($(date +%s%N) - $1) / 1000000)); }
+
+run_headless headless $'\n'
+name_page=$(read_frame headless 2)
+at_name_prompt() {
+  start_program
+  xdotool key Return
+  wait_for_page "$name_page" 20 || { cat check.txt; fail "the name prompt did not appear"; }
+}
+
+at_name_prompt
+start=$(date +%s%N)
+xdotool key ctrl+c
+wait_exit 1
+[ "$code" -eq 255 ] || fail "Ctrl+C at the name prompt: exit code $code, expected 255 within 1 s"
+echo "Ctrl+C at the name prompt: exit code 255 after $(since "$start") ms"
+
+at_name_prompt
+start=$(date +%s%N)
+close_window "$window"
+wait_exit 1
+[ "$code" -eq 255 ] || fail "close at the name prompt: exit code $code, expected 255 within 1 s"
+[ -s out.txt ] && fail "stray output after the close: $(cat out.txt)"
+echo "close at the name prompt: exit code 255 after $(since "$start") ms"
+
+# Closed during the title's first pause (a timed wait): as quick.
 start_program
-xdotool key Return
-sleep 9  # at the name prompt now
+start=$(date +%s%N)
+close_window "$window"
+wait_exit 1
+[ "$code" -eq 255 ] || fail "close during the title: exit code $code, expected 255 within 1 s"
+echo "close during the title: exit code 255 after $(since "$start") ms"
+
+at_name_prompt
 kill -TERM "$program_pid"
 wait_exit 2
 [ "$code" -ne -1 ] || fail "SIGTERM at a prompt did not end the program"

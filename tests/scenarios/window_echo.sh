@@ -2,44 +2,15 @@
 # window_echo.sh -- the real window under Xvfb: a line typed with xdotool,
 # with the line editor's keys, is echoed at the name prompt, F12 saves the shown page as a 4:3 PNG equal to
 # the headless runner's frame, and closing the window ends with exit code 255.
-# argv: biorhythm biorhythm-headless. Exit 77 when Xvfb is not installed.
+# argv: biorhythm biorhythm-headless. Exit 77 when Xvfb or xdotool is missing.
 set -u
 program=$(realpath "$1")
 headless=$(realpath "$2")
-command -v Xvfb >/dev/null || { echo "skipped: Xvfb is not installed"; exit 77; }
-
-dir=$(mktemp -d /tmp/biorhythm-echo-XXXXXX)
-xvfb_pid=
-program_pid=
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$dir"
-}
-trap cleanup EXIT
-cd "$dir"
-
-fail() { echo "FAIL: $*"; [ -s err.txt ] && sed 's/^/  stderr: /' err.txt; exit 1; }
-
-# Pixels of one colour (#RRGGBB) in a rectangle of a picture.
-count_in() {  # file colour x y width height
-  convert "$1" -crop "$5x$6+$3+$4" +repage -format %c histogram:info:- |
-    awk -v c="$2" 'toupper($0) ~ c { n += $1 } END { print n + 0 }'
-}
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display.txt 2>xvfb.txt &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done
-[ -s display.txt ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 display.txt)"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-
-"$program" </dev/null >out.txt 2>err.txt &
-program_pid=$!
-window=$(timeout 20 xdotool search --sync --name '^Biorhythm$' | head -n1)
-[ -n "$window" ] || fail "no window appeared"
-read -r width height < <(xdotool getwindowgeometry "$window" | awk '/Geometry/ { sub("x", " ", $2); print $2 }')
+source "$(dirname "$0")/lib/xvfb.sh"
+need_tools convert identify import compare python3 xwininfo
+enter_work_dir echo
+start_xvfb
+start_program
 echo "window $window: ${width}x${height}"
 
 # Enter ends the title as soon as its line is wanted; the name is typed ahead
@@ -108,44 +79,11 @@ convert biorhythm-0001.png -sample '640x200!' page.png
 differ=$(compare -metric AE page.png "$last" null: 2>&1)
 echo "window picture against the headless frame: $differ pixels differ"
 [ "$differ" = 0 ] || fail "the window's picture differs from the headless frame"
+python3 "$lib_dir/picture.py" shot biorhythm-0001.png "$last" || fail "the picture is not the page scaled 2.5 x 6"
 
-# Close the window as a window manager would: WM_DELETE_WINDOW.
-python3 - "$window" <<'EOF' || fail "could not ask the window to close"
-import ctypes, sys
-x = ctypes.CDLL("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x.XInternAtom.restype = ctypes.c_ulong
-x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-class ClientMessage(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
-                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-class XEvent(ctypes.Union):
-    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
-x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(XEvent)]
-x.XFlush.argtypes = [ctypes.c_void_p]
-display = x.XOpenDisplay(None)
-if not display:
-    sys.exit("cannot open the display")
-window = int(sys.argv[1])
-event = XEvent()
-event.xclient.type = 33  # ClientMessage
-event.xclient.window = window
-event.xclient.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
-event.xclient.format = 32
-event.xclient.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-if not x.XSendEvent(display, window, 0, 0, ctypes.byref(event)):
-    sys.exit("XSendEvent failed")
-x.XFlush(display)
-EOF
-
-( sleep 5; kill "$program_pid" 2>/dev/null ) &
-watchdog=$!
-wait "$program_pid"
-code=$?
-program_pid=
-kill "$watchdog" 2>/dev/null
+# Close the window as a window manager would; ignored, it would still run 5 s later.
+close_window "$window"
+wait_exit 5
 [ "$code" -eq 255 ] || fail "exit code $code after the close, expected 255"
 [ -s out.txt ] && fail "unexpected standard output: $(cat out.txt)"
 [ -e LPT1 ] && fail "LPT1 was created without a report"
