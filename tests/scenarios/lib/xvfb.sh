@@ -103,6 +103,12 @@ wait_exit() {  # seconds
   done
 }
 
+# Types a line and Enter (xdotool types no Enter for a newline).
+type_line() {  # text
+  [ -n "$1" ] && xdotool type --delay 30 "$1"
+  xdotool key Return
+}
+
 # Asks the window to close as a window manager would: WM_DELETE_WINDOW.
 close_window() {  # window
   python3 - "$1" <<'EOF' || fail "could not ask the window to close"
