@@ -14,3 +14,7 @@ section "Graphics device (bench/graph_bench.cpp)"
 # --- Window: CPU used while the program waits for a line (aim < 0.5 %) ---
 section "Idle CPU at a prompt (bench/idle_cpu.sh)"
 bash "$(dirname "$0")/idle_cpu.sh" "$build/biorhythm" 10 || echo "idle_cpu.sh could not run"
+
+# --- Soak: 1000 chart passes with reports in one headless run; peak memory flat ---
+section "Soak: 1000 passes with reports (bench/soak.sh)"
+bash "$(dirname "$0")/soak.sh" "$build/biorhythm-headless" 1000 || echo "soak.sh failed"
