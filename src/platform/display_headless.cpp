@@ -34,15 +34,27 @@ const char* const UsageText =
     "Usage: biorhythm-headless [--printer FILE] [--frames DIR] [--trace FILE]\n";
 
 const char* const HelpText =
-    "Runs the biorhythm program without a window: standard input is the keyboard\n"
-    "(Enter is a newline, 0x08 or 0x7F Backspace, 0x1B Esc, 0x01/0x04/0x06/0x13\n"
-    "Ctrl-A/D/F/S, 0x03 Ctrl-Break) and the end of input closes the program (exit 255).\n"
-    "Waits take no time: the clock is virtual.\n"
+    "Runs the biorhythm program without a window, for scripts and tests. Standard\n"
+    "input is the keyboard, byte by byte: printable characters are typed; a newline\n"
+    "or carriage return is Enter; 0x08 or 0x7F Backspace; 0x1B Esc; 0x01, 0x04,\n"
+    "0x06, 0x13 Ctrl-A, D, F, S; 0x03 Ctrl-Break. The end of standard input is the\n"
+    "window being closed (exit code 255). Waits take no time: the clock is virtual.\n"
     "\n"
-    "  --printer FILE  the printer device (default: the file LPT1 in the current folder)\n"
-    "  --frames DIR    write the shown page as DIR/NNNN.png at each wait and at exit\n"
-    "  --trace FILE    write one line per wait and at exit: <ms> delay <ms> | read | exit <code>\n"
-    "  --help, --version\n";
+    "  --printer FILE  the printer device (default: the file LPT1 in the current\n"
+    "                  folder); the report is appended to it\n"
+    "  --frames DIR    make DIR and write the shown page as DIR/NNNN.png, from 0001,\n"
+    "                  at each pause, each line read and at exit: 640 x 200 pixels,\n"
+    "                  8-bit indexed, a pixel's palette index its EGA colour number\n"
+    "  --trace FILE    one line for each of those moments: \"<ms> delay <ms> NNNN.png\",\n"
+    "                  \"<ms> read NNNN.png\" or \"<ms> exit <code> NNNN.png\" (<ms> on the\n"
+    "                  virtual clock; no file name without --frames)\n"
+    "  --help, --version\n"
+    "\n"
+    "The exit code is the program's: 0 after N to \"Would you like another?\", 255\n"
+    "after Ctrl-Break or the end of input.\n"
+    "\n"
+    "Example: a chart and its report, as frames/0010.png and LPT1:\n"
+    "  printf '\\nSample\\n11 20 1955\\n7 1994\\nY\\nN\\n' | biorhythm-headless --frames frames\n";
 
 [[noreturn]] void UsageError(const std::string& why) {
   std::fprintf(stderr, "biorhythm-headless: %s\n%s", why.c_str(), UsageText);
