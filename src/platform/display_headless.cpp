@@ -45,16 +45,17 @@ const char* const HelpText =
     "  --frames DIR    make DIR and write the shown page as DIR/NNNN.png, from 0001,\n"
     "                  at each pause, each line read and at exit: 640 x 200 pixels,\n"
     "                  8-bit indexed, a pixel's palette index its EGA colour number\n"
-    "  --trace FILE    one line for each of those moments: \"<ms> delay <ms> NNNN.png\",\n"
-    "                  \"<ms> read NNNN.png\" or \"<ms> exit <code> NNNN.png\" (<ms> on the\n"
-    "                  virtual clock; no file name without --frames)\n"
+    "  --trace FILE    one line for each of those moments, <ms> on the virtual\n"
+    "                  clock: \"<ms> delay <ms> NNNN.png\", \"<ms> read NNNN.png\" or\n"
+    "                  \"<ms> exit <code> NNNN.png\" (no file name without --frames)\n"
     "  --help, --version\n"
     "\n"
     "The exit code is the program's: 0 after N to \"Would you like another?\", 255\n"
     "after Ctrl-Break or the end of input.\n"
     "\n"
     "Example: a chart and its report, as frames/0010.png and LPT1:\n"
-    "  printf '\\nSample\\n11 20 1955\\n7 1994\\nY\\nN\\n' | biorhythm-headless --frames frames\n";
+    "  printf '\\nSample\\n11 20 1955\\n7 1994\\nY\\nN\\n' |\n"
+    "    biorhythm-headless --frames frames\n";
 
 [[noreturn]] void UsageError(const std::string& why) {
   std::fprintf(stderr, "biorhythm-headless: %s\n%s", why.c_str(), UsageText);

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# help.sh -- both executables answer --help (what the program does, where the
+# report goes, which keys and options do what) and --version on standard
+# output with exit code 0, without opening a window, and reject any other
+# argument with the usage on standard error and exit code 2.
+# argv: biorhythm biorhythm-headless.
+set -u
+window=$(realpath "$1")
+headless=$(realpath "$2")
+dir=$(mktemp -d /tmp/biorhythm-help-XXXXXX)
+trap 'rm -rf "$dir"' EXIT
+cd "$dir" || exit 1
+fail() { echo "FAIL: $*"; exit 1; }
+
+# What each help text must tell, one fact a line.
+window_facts='Usage: biorhythm [--help] [--version]
+biorhythm
+LPT1 in the current folder
+/dev/usb/lp0
+named pipe
+Enter
+Backspace, Ctrl+S
+Esc, Ctrl+A
+Ctrl+D, Ctrl+F
+Ctrl+C, Ctrl+Pause, Ctrl+ScrollLock
+exit code 255
+Alt+Enter, F11
+F12, Ctrl+F5
+biorhythm-NNNN.png
+Exit codes: 0'
+headless_facts='Usage: biorhythm-headless [--printer FILE] [--frames DIR] [--trace FILE]
+Standard
+--printer FILE
+LPT1 in the current
+--frames DIR
+NNNN.png
+640 x 200
+--trace FILE
+exit code 255
+biorhythm-headless --frames frames'
+
+check_help() {  # program facts
+  local name
+  name=$(basename "$1")
+  env -u DISPLAY -u WAYLAND_DISPLAY "$1" --help >out.txt 2>err.txt
+  code=$?
+  [ "$code" -eq 0 ] || fail "$name --help: exit code $code"
+  [ -s err.txt ] && fail "$name --help wrote on standard error: $(cat err.txt)"
+  while IFS= read -r fact; do
+    grep -qF -- "$fact" out.txt || fail "$name --help does not tell \"$fact\""
+  done <<<"$2"
+  [ "$(awk 'length > 80' out.txt)" = "" ] || fail "$name --help has lines over 80 columns"
+  "$1" --version >out.txt 2>err.txt || fail "$name --version failed"
+  grep -qx "$name [0-9]*\.[0-9]*\.[0-9]*" out.txt || fail "$name --version: $(cat out.txt)"
+  for arg in --bogus -h extra --version=1; do
+    "$1" "$arg" </dev/null >out.txt 2>err.txt
+    code=$?
+    [ "$code" -eq 2 ] || fail "$name $arg: exit code $code, expected 2"
+    [ -s out.txt ] && fail "$name $arg wrote on standard output"
+    grep -q "^Usage: $name " err.txt || fail "$name $arg: no usage on standard error"
+  done
+  echo "$name: --help, --version and bad arguments as expected"
+}
+
+check_help "$window" "$window_facts"
+check_help "$headless" "$headless_facts"
+[ -e LPT1 ] && fail "LPT1 was created"
+exit 0
