@@ -3,8 +3,10 @@
 // keyboard, real time, screenshots. Touches SDL and the screenshot files.
 #include <SDL.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include "platform/display.h"
 #include "platform/framebuffer.h"
 #include "platform/png.h"
+#include "platform/window_icon.h"
 
 namespace {
 
@@ -25,59 +28,60 @@ constexpr int ShotHeight = 1200;            // 6 x 200
 constexpr std::size_t LatencyLogSize = 8192;
 
 struct LatencyMark {
-  char kind;          // 'K' key taken, 'P' page presented, 'D' Delay starts, 'E' its deadline passed
-  uint32_t eventMs;   // K: the key event's SDL timestamp; P, E: SDL_GetTicks(); D: the ms asked for
+  char kind;          // 'K' key taken, 'P' page presented
+  uint32_t eventMs;   // K: the key event's SDL timestamp; P: SDL_GetTicks() when presented
   uint64_t atUs;      // when it happened, on the performance counter
-};
-
-struct TypedKey {
-  int key;
-  uint32_t eventMs;  // the SDL timestamp of its event
-};
-
-// One column of the picture's rows: the page columns it samples, and the
-// share of the right one in 256ths (0 where both are one page pixel).
-struct ColumnTap {
-  uint16_t left;
-  uint16_t right;
-  uint16_t weight;
 };
 
 struct WindowRecord {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
-  SDL_Texture* page = nullptr;       // the shown page in colour, at the picture's width x 200
-  int pageWidth = 0;
-  std::vector<ColumnTap> columns;    // how each column of page is sampled
-  bool presented = false;            // something was presented: PresentedPixels is on screen
-  std::deque<TypedKey> keys;         // keys decoded from events, not yet returned
+  SDL_Texture* page = nullptr;       // 640 x 200, the shown page in colour
+  SDL_Texture* scaled = nullptr;     // the page scaled by whole factors (nearest)
+  int scaledWidth = 0;
+  int scaledHeight = 0;
+  std::deque<int> keys;              // keys decoded from events, not yet returned
+  uint32_t lastKeyMs = 0;            // SDL timestamp of the last key event
   std::vector<LatencyMark> latency;  // ring, kept only when the log is asked for
   std::size_t latencyNext = 0;
   const char* latencyPath = nullptr;
 };
 
 WindowRecord Window;
+uint32_t PagePixelsArgb[PageBytes];
 uint8_t PresentedPixels[PageBytes];  // the page as last presented
 
 const char* const UsageText = "Usage: biorhythm [--help] [--version]\n";
 
 const char* const HelpText =
-    "Draws a month of your physical, emotional and intellectual biorhythms in a\n"
-    "window, from your name and birth date, and prints the month as a table on the\n"
-    "printer LPT1: the file LPT1 in the current folder (appended to; make it a link\n"
-    "to a printer device or a named pipe to print on paper).\n"
+    "Charts a month of biorhythms in a window. Type a name, a birth date (month,\n"
+    "day, year: 11 20 1955) and a month (month, year: 7 1994); the program draws the\n"
+    "physical (23-day), emotional (28-day) and intellectual (33-day) rhythms of\n"
+    "every day of that month. Answer Y to print the month as a table, then N to\n"
+    "\"Would you like another?\" to quit.\n"
     "\n"
-    "Keys: type a line and press Enter. Backspace or Ctrl-S removes a character,\n"
-    "Esc or Ctrl-A the whole line; Ctrl-D and Ctrl-F bring back one or all of the\n"
-    "previous line's characters. Ctrl-C, Ctrl-Break or Ctrl-ScrollLock ends the\n"
-    "program (exit code 255), as does closing the window.\n"
-    "Alt+Enter or F11: full screen. F12 or Ctrl+F5: save the screen as\n"
-    "biorhythm-NNNN.png in the current folder.\n";
+    "The report goes to the printer LPT1: the file LPT1 in the current folder,\n"
+    "appended to, never overwritten. To print on paper make LPT1 a link to a\n"
+    "printer device (ln -s /dev/usb/lp0 LPT1) or a named pipe read by lp.\n"
+    "\n"
+    "Keys:\n"
+    "  Enter                 end the line\n"
+    "  Backspace, Ctrl+S     remove the last character\n"
+    "  Esc, Ctrl+A           remove the whole line\n"
+    "  Ctrl+D, Ctrl+F        bring back one character, or the rest, of the last line\n"
+    "  Ctrl+C, Ctrl+Pause, Ctrl+ScrollLock\n"
+    "                        Ctrl-Break: end the program (exit code 255), as closing\n"
+    "                        the window does\n"
+    "  Alt+Enter, F11        full screen on or off\n"
+    "  F12, Ctrl+F5          save the screen as biorhythm-NNNN.png in the current\n"
+    "                        folder; no earlier picture is overwritten\n"
+    "\n"
+    "Exit codes: 0 when you decline another chart; 1 when no window can be opened\n"
+    "(no X or Wayland session: DISPLAY and WAYLAND_DISPLAY unset); 255 after\n"
+    "Ctrl-Break or closing the window.\n";
 
 uint64_t MicrosNow() {
-  // In two parts: counter x 10^6 overflows 64 bits after a few hours of uptime.
-  uint64_t counter = SDL_GetPerformanceCounter(), frequency = SDL_GetPerformanceFrequency();
-  return counter / frequency * 1000000 + counter % frequency * 1000000 / frequency;
+  return SDL_GetPerformanceCounter() * 1000000 / SDL_GetPerformanceFrequency();
 }
 
 void Mark(char kind, uint32_t eventMs) {
@@ -105,68 +109,43 @@ const uint8_t* ShownPixels() {
   return GraphicsOpen() ? PagePixels(VisualPage()) : blank;
 }
 
-// Sharp bilinear across, as a GPU would do it from the page widened by the
-// whole factor h (nearest) and sampled linearly at the picture's width: only
-// columns that straddle two page pixels blend. Rows are repeated whole
-// (k x 200, nearest) when the page is drawn, so no row blurs.
-void PlanColumns(int width) {
-  int h = (width + ScreenWidth - 1) / ScreenWidth;
-  int wide = ScreenWidth * h;
-  Window.columns.resize(static_cast<std::size_t>(width));
-  for (int x = 0; x < width; ++x) {
-    double u = std::max(0.0, (x + 0.5) * wide / width - 0.5);
-    int left = std::min(static_cast<int>(u), wide - 1);
-    int right = std::min(left + 1, wide - 1);
-    int weight = left / h == right / h ? 0 : static_cast<int>((u - left) * 256 + 0.5);
-    Window.columns[static_cast<std::size_t>(x)] = {static_cast<uint16_t>(left / h), static_cast<uint16_t>(right / h),
-                                                   static_cast<uint16_t>(weight)};
-  }
+void UploadPage() {
+  const uint8_t* pixels = ShownPixels();
+  std::memcpy(PresentedPixels, pixels, PageBytes);
+  for (int i = 0; i < PageBytes; ++i) PagePixelsArgb[i] = 0xFF000000u | EgaPalette[pixels[i] & 15];
+  SDL_UpdateTexture(Window.page, nullptr, PagePixelsArgb, ScreenWidth * 4);
 }
 
-// The page texture for a picture this wide, made again when the width changes.
-bool PreparePage(int width) {
-  if (Window.page && Window.pageWidth == width) return true;
-  if (Window.page) SDL_DestroyTexture(Window.page);
-  Window.page = SDL_CreateTexture(Window.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width,
-                                  ScreenHeight);
-  Window.pageWidth = width;
-  if (!Window.page) return false;
-  SDL_SetTextureScaleMode(Window.page, SDL_ScaleModeNearest);
-  PlanColumns(width);
+// The nearest-scaled intermediate of 640h x 200k, made again when its size changes.
+bool PrepareScaled(int width, int height) {
+  if (Window.scaled && Window.scaledWidth == width && Window.scaledHeight == height) return true;
+  if (Window.scaled) SDL_DestroyTexture(Window.scaled);
+  Window.scaled = SDL_CreateTexture(Window.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_TARGET, width, height);
+  Window.scaledWidth = width;
+  Window.scaledHeight = height;
+  if (!Window.scaled) return false;
+  SDL_SetTextureScaleMode(Window.scaled, SDL_ScaleModeLinear);
   return true;
 }
 
-uint32_t Blend(uint32_t a, uint32_t b, uint32_t weight) {
-  uint32_t redBlue = ((a & 0xFF00FFu) * (256 - weight) + (b & 0xFF00FFu) * weight) >> 8 & 0xFF00FFu;
-  uint32_t green = ((a & 0x00FF00u) * (256 - weight) + (b & 0x00FF00u) * weight) >> 8 & 0x00FF00u;
-  return 0xFF000000u | redBlue | green;
-}
-
-// The shown page in colour at the picture's width, 200 rows: each present is
-// one small upload and one copy, as in the least an SDL window costs. (Three
-// GPU passes through render targets cost twice that, and 2 MB.)
-void UploadPage(int width) {
-  const uint8_t* pixels = ShownPixels();
-  std::memcpy(PresentedPixels, pixels, PageBytes);
-  void* locked = nullptr;
-  int pitch = 0;
-  if (!PreparePage(width) || SDL_LockTexture(Window.page, nullptr, &locked, &pitch) != 0) return;
-  uint32_t colours[16];
-  for (int i = 0; i < 16; ++i) colours[i] = 0xFF000000u | EgaPalette[i];
-  for (int y = 0; y < ScreenHeight; ++y) {
-    const uint8_t* row = pixels + y * ScreenWidth;
-    uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked) + y * pitch);
-    for (const ColumnTap& tap : Window.columns) {
-      uint8_t a = row[tap.left] & 15, b = row[tap.right] & 15;
-      *out++ = tap.weight && a != b ? Blend(colours[a], colours[b], tap.weight) : colours[a];
-    }
+// Sharp bilinear: whole factors by nearest, then the last fraction of the
+// width (vertical factor stays whole) linearly, so no row or column blurs.
+void DrawScaled(const SDL_Rect& target, int k) {
+  int h = (target.w + ScreenWidth - 1) / ScreenWidth;
+  if (k < 1 || !PrepareScaled(ScreenWidth * h, ScreenHeight * k) ||
+      SDL_SetRenderTarget(Window.renderer, Window.scaled) != 0) {
+    SDL_RenderCopy(Window.renderer, Window.page, nullptr, &target);
+    return;
   }
-  SDL_UnlockTexture(Window.page);
+  SDL_RenderCopy(Window.renderer, Window.page, nullptr, nullptr);
+  SDL_SetRenderTarget(Window.renderer, nullptr);
+  SDL_RenderCopy(Window.renderer, Window.scaled, nullptr, &target);
 }
 
 // The 4:3 picture: k x 200 rows and k x 800 / 3 columns, centred.
-SDL_Rect Letterbox(int outWidth, int outHeight) {
-  int k = std::min(outHeight / ScreenHeight, outWidth * 3 / 800);
+SDL_Rect Letterbox(int outWidth, int outHeight, int& k) {
+  k = std::min(outHeight / ScreenHeight, outWidth * 3 / 800);
   SDL_Rect r;
   if (k >= 1) {
     r.h = ScreenHeight * k;
@@ -182,44 +161,46 @@ SDL_Rect Letterbox(int outWidth, int outHeight) {
 
 void Present() {
   if (!Window.renderer) return;
+  UploadPage();
   int outWidth = 0, outHeight = 0;
   SDL_GetRendererOutputSize(Window.renderer, &outWidth, &outHeight);
-  SDL_Rect target = Letterbox(outWidth, outHeight);
-  UploadPage(std::max(target.w, 1));
+  int k = 0;
+  SDL_Rect target = Letterbox(outWidth, outHeight, k);
   SDL_SetRenderDrawColor(Window.renderer, 0, 0, 0, 255);
   SDL_RenderClear(Window.renderer);
-  SDL_RenderCopy(Window.renderer, Window.page, nullptr, &target);
+  DrawScaled(target, k);
   SDL_RenderPresent(Window.renderer);
-  Window.presented = true;
   Mark('P', SDL_GetTicks());
-}
-
-// Presents unless the window shows this very page already.
-void PresentChanges() {
-  if (!Window.presented || std::memcmp(PresentedPixels, ShownPixels(), PageBytes) != 0) Present();
 }
 
 // ---- Window keys ----
 
-std::string FreeShotName() {
-  char name[32];
+// Gives the finished picture its name; false when the name is taken. link(2)
+// never replaces a file, not even one another copy of the program saved a
+// moment ago.
+bool TakeShotName(const std::string& temp, const char* name) {
+  if (link(temp.c_str(), name) == 0) return true;
+  if (errno == EEXIST) return false;
+  // A folder without hard links (FAT, some network shares): look, then rename.
   struct stat info {};
-  for (int n = 1; n <= 9999; ++n) {
-    std::snprintf(name, sizeof name, "biorhythm-%04d.png", n);
-    if (stat(name, &info) != 0) return name;
-  }
-  return {};
+  return stat(name, &info) != 0 && std::rename(temp.c_str(), name) == 0;
 }
 
+// The shown page, 2.5 x 6 by nearest (4:3), as the first free biorhythm-NNNN.png.
 void SaveScreenshot() {
-  std::string name = FreeShotName();
-  if (name.empty()) return;
   static std::vector<uint8_t> shot(static_cast<std::size_t>(ShotWidth * ShotHeight));
   const uint8_t* pixels = ShownPixels();
   for (int y = 0; y < ShotHeight; ++y)
     for (int x = 0; x < ShotWidth; ++x)
       shot[static_cast<std::size_t>(y * ShotWidth + x)] = pixels[(y / 6) * ScreenWidth + x * 2 / 5];
-  WriteIndexedPng(name, shot.data(), ShotWidth, ShotHeight);
+  std::string temp = ".biorhythm-shot-" + std::to_string(getpid()) + ".png";
+  if (!WriteIndexedPng(temp, shot.data(), ShotWidth, ShotHeight)) return;
+  char name[32];
+  for (int n = 1; n <= 9999; ++n) {
+    std::snprintf(name, sizeof name, "biorhythm-%04d.png", n);
+    if (TakeShotName(temp, name)) break;
+  }
+  unlink(temp.c_str());
 }
 
 void ToggleFullScreen() {
@@ -265,14 +246,15 @@ int KeyOfPress(const SDL_KeyboardEvent& key) {
 
 void QueueKey(int key, uint32_t eventMs) {
   if (key == KeyNone || Window.keys.size() >= KeyQueueLimit) return;
-  Window.keys.push_back({key, eventMs});
+  Window.keys.push_back(key);
+  Window.lastKeyMs = eventMs;
 }
 
 void HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
       Window.keys.clear();
-      Window.keys.push_back({KeyClosed, event.quit.timestamp});
+      Window.keys.push_back(KeyClosed);
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_RESIZED ||
@@ -315,8 +297,33 @@ bool CreateRenderer() {
   Window.renderer = SDL_CreateRenderer(Window.window, -1, SDL_RENDERER_TARGETTEXTURE);
   if (!Window.renderer) Window.renderer = SDL_CreateRenderer(Window.window, -1, SDL_RENDERER_SOFTWARE);
   if (!Window.renderer) return false;
-  return PreparePage(ScreenWidth);
+  Window.page = SDL_CreateTexture(Window.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                  ScreenWidth, ScreenHeight);
+  if (!Window.page) return false;
+  SDL_SetTextureScaleMode(Window.page, SDL_ScaleModeNearest);
+  return true;
 }
+
+// The title's bird (data/biorhythm.png, compiled in) as the window's icon.
+void SetIcon() {
+  // The surface only borrows the table; SDL copies the pixels it reads.
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<unsigned char*>(WindowIconRgba), WindowIconWidth, WindowIconHeight, 32,
+      WindowIconWidth * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!icon) return;
+  SDL_SetWindowIcon(Window.window, icon);
+  SDL_FreeSurface(icon);
+}
+
+bool IsSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+// With neither an X nor a Wayland session named there is nothing to open; SDL
+// would still try each driver, and its Wayland driver complains on standard
+// error. A driver the user chose (SDL_VIDEODRIVER) is always tried.
+bool NoSession() { return !IsSet("SDL_VIDEODRIVER") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY"); }
 
 // SDL falls back to drivers that draw nowhere when there is no X or Wayland
 // session; for the program that is no display at all.
@@ -350,6 +357,7 @@ bool DisplayOpen() {
   // wait blocked on the X connection does not see until the next X event;
   // the default action ends the process at once.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (NoSession()) return false;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
   if (!ShowsAnything(SDL_GetCurrentVideoDriver())) {
     SDL_Quit();
@@ -365,40 +373,36 @@ bool DisplayOpen() {
     return false;
   }
   SDL_SetWindowMinimumSize(Window.window, 267, 200);
+  SetIcon();
   IgnoreUnusedEvents();
   SDL_StartTextInput();
   Window.latencyPath = std::getenv("BIORHYTHM_LATENCY_LOG");
   if (Window.latencyPath) Window.latency.resize(LatencyLogSize);
+  Present();
   return true;
 }
 
-void DisplayPageChanged() { PresentChanges(); }
+void DisplayPageChanged() { Present(); }
 
-void DisplayWaitBegins(WaitKind kind, int ms) {
-  PresentChanges();
-  if (kind == WaitKind::Delay) Mark('D', static_cast<uint32_t>(ms));
-}
+void DisplayWaitBegins(WaitKind, int) { Present(); }
 
 int DisplayNextKey(int64_t deadlineMs) {
   if (!Window.window) return KeyClosed;
   // The echo of keys just taken (from the console's type-ahead too) is drawn
   // between waits; a cheap comparison tells whether it still has to be shown.
-  PresentChanges();
+  if (std::memcmp(PresentedPixels, ShownPixels(), PageBytes) != 0) Present();
   SDL_Event event;
   while (Window.keys.empty()) {
     if (!WaitForEvent(deadlineMs, event)) {
-      if (deadlineMs >= 0) {
-        Mark('E', SDL_GetTicks());
-        return KeyNone;
-      }
+      if (deadlineMs >= 0) return KeyNone;
       return KeyClosed;  // the event queue failed: nothing more can be typed
     }
     HandleEvent(event);
   }
-  TypedKey typed = Window.keys.front();
+  int key = Window.keys.front();
   Window.keys.pop_front();
-  Mark('K', typed.eventMs);
-  return typed.key;
+  Mark('K', Window.lastKeyMs);
+  return key;
 }
 
 int64_t DisplayNowMs() {

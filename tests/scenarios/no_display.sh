@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # no_display.sh -- the window program started with no X or Wayland session:
-# the two start-up lines on standard output, exit code 1, and no hang.
+# the two start-up lines on standard output, nothing on standard error (no
+# display driver is tried), exit code 1, and no hang.
 # argv: biorhythm biorhythm-headless
 set -u
 program=$(realpath "$1")
@@ -21,6 +22,7 @@ if [ "$(cat out.txt)" != "$expected" ]; then
 fi
 # Two lines, each ended; nothing after them.
 if [ "$(wc -l <out.txt)" -ne 2 ]; then echo "expected exactly two lines"; fail=1; fi
+if [ -s err.txt ]; then echo "standard error was:"; cat err.txt; fail=1; fi
 if [ "$elapsed_ms" -gt 5000 ]; then echo "took ${elapsed_ms} ms"; fail=1; fi
 [ -e LPT1 ] && { echo "LPT1 was created"; fail=1; }
 echo "exit $code after ${elapsed_ms} ms"
