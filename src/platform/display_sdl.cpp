@@ -28,27 +28,38 @@ constexpr int ShotHeight = 1200;            // 6 x 200
 constexpr std::size_t LatencyLogSize = 8192;
 
 struct LatencyMark {
-  char kind;          // 'K' key taken, 'P' page presented
-  uint32_t eventMs;   // K: the key event's SDL timestamp; P: SDL_GetTicks() when presented
+  char kind;          // 'K' key taken, 'P' page presented, 'D' Delay starts, 'E' its deadline passed
+  uint32_t eventMs;   // K: the key event's SDL timestamp; P, E: SDL_GetTicks(); D: the ms asked for
   uint64_t atUs;      // when it happened, on the performance counter
+};
+
+struct TypedKey {
+  int key;
+  uint32_t eventMs;  // the SDL timestamp of its event
+};
+
+// One column of the picture's rows: the page columns it samples, and the
+// share of the right one in 256ths (0 where both are one page pixel).
+struct ColumnTap {
+  uint16_t left;
+  uint16_t right;
+  uint16_t weight;
 };
 
 struct WindowRecord {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
-  SDL_Texture* page = nullptr;       // 640 x 200, the shown page in colour
-  SDL_Texture* scaled = nullptr;     // the page scaled by whole factors (nearest)
-  int scaledWidth = 0;
-  int scaledHeight = 0;
-  std::deque<int> keys;              // keys decoded from events, not yet returned
-  uint32_t lastKeyMs = 0;            // SDL timestamp of the last key event
+  SDL_Texture* page = nullptr;       // the shown page in colour, at the picture's width x 200
+  int pageWidth = 0;
+  std::vector<ColumnTap> columns;    // how each column of page is sampled
+  bool presented = false;            // something was presented: PresentedPixels is on screen
+  std::deque<TypedKey> keys;         // keys decoded from events, not yet returned
   std::vector<LatencyMark> latency;  // ring, kept only when the log is asked for
   std::size_t latencyNext = 0;
   const char* latencyPath = nullptr;
 };
 
 WindowRecord Window;
-uint32_t PagePixelsArgb[PageBytes];
 uint8_t PresentedPixels[PageBytes];  // the page as last presented
 
 const char* const UsageText = "Usage: biorhythm [--help] [--version]\n";
@@ -81,7 +92,9 @@ const char* const HelpText =
     "Ctrl-Break or closing the window.\n";
 
 uint64_t MicrosNow() {
-  return SDL_GetPerformanceCounter() * 1000000 / SDL_GetPerformanceFrequency();
+  // In two parts: counter x 10^6 overflows 64 bits after a few hours of uptime.
+  uint64_t counter = SDL_GetPerformanceCounter(), frequency = SDL_GetPerformanceFrequency();
+  return counter / frequency * 1000000 + counter % frequency * 1000000 / frequency;
 }
 
 void Mark(char kind, uint32_t eventMs) {
@@ -109,43 +122,68 @@ const uint8_t* ShownPixels() {
   return GraphicsOpen() ? PagePixels(VisualPage()) : blank;
 }
 
-void UploadPage() {
-  const uint8_t* pixels = ShownPixels();
-  std::memcpy(PresentedPixels, pixels, PageBytes);
-  for (int i = 0; i < PageBytes; ++i) PagePixelsArgb[i] = 0xFF000000u | EgaPalette[pixels[i] & 15];
-  SDL_UpdateTexture(Window.page, nullptr, PagePixelsArgb, ScreenWidth * 4);
+// Sharp bilinear across, as a GPU would do it from the page widened by the
+// whole factor h (nearest) and sampled linearly at the picture's width: only
+// columns that straddle two page pixels blend. Rows are repeated whole
+// (k x 200, nearest) when the page is drawn, so no row blurs.
+void PlanColumns(int width) {
+  int h = (width + ScreenWidth - 1) / ScreenWidth;
+  int wide = ScreenWidth * h;
+  Window.columns.resize(static_cast<std::size_t>(width));
+  for (int x = 0; x < width; ++x) {
+    double u = std::max(0.0, (x + 0.5) * wide / width - 0.5);
+    int left = std::min(static_cast<int>(u), wide - 1);
+    int right = std::min(left + 1, wide - 1);
+    int weight = left / h == right / h ? 0 : static_cast<int>((u - left) * 256 + 0.5);
+    Window.columns[static_cast<std::size_t>(x)] = {static_cast<uint16_t>(left / h), static_cast<uint16_t>(right / h),
+                                                   static_cast<uint16_t>(weight)};
+  }
 }
 
-// The nearest-scaled intermediate of 640h x 200k, made again when its size changes.
-bool PrepareScaled(int width, int height) {
-  if (Window.scaled && Window.scaledWidth == width && Window.scaledHeight == height) return true;
-  if (Window.scaled) SDL_DestroyTexture(Window.scaled);
-  Window.scaled = SDL_CreateTexture(Window.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                    SDL_TEXTUREACCESS_TARGET, width, height);
-  Window.scaledWidth = width;
-  Window.scaledHeight = height;
-  if (!Window.scaled) return false;
-  SDL_SetTextureScaleMode(Window.scaled, SDL_ScaleModeLinear);
+// The page texture for a picture this wide, made again when the width changes.
+bool PreparePage(int width) {
+  if (Window.page && Window.pageWidth == width) return true;
+  if (Window.page) SDL_DestroyTexture(Window.page);
+  Window.page = SDL_CreateTexture(Window.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width,
+                                  ScreenHeight);
+  Window.pageWidth = width;
+  if (!Window.page) return false;
+  SDL_SetTextureScaleMode(Window.page, SDL_ScaleModeNearest);
+  PlanColumns(width);
   return true;
 }
 
-// Sharp bilinear: whole factors by nearest, then the last fraction of the
-// width (vertical factor stays whole) linearly, so no row or column blurs.
-void DrawScaled(const SDL_Rect& target, int k) {
-  int h = (target.w + ScreenWidth - 1) / ScreenWidth;
-  if (k < 1 || !PrepareScaled(ScreenWidth * h, ScreenHeight * k) ||
-      SDL_SetRenderTarget(Window.renderer, Window.scaled) != 0) {
-    SDL_RenderCopy(Window.renderer, Window.page, nullptr, &target);
-    return;
+uint32_t Blend(uint32_t a, uint32_t b, uint32_t weight) {
+  uint32_t redBlue = ((a & 0xFF00FFu) * (256 - weight) + (b & 0xFF00FFu) * weight) >> 8 & 0xFF00FFu;
+  uint32_t green = ((a & 0x00FF00u) * (256 - weight) + (b & 0x00FF00u) * weight) >> 8 & 0x00FF00u;
+  return 0xFF000000u | redBlue | green;
+}
+
+// The shown page in colour at the picture's width, 200 rows: each present is
+// one small upload and one copy, as in the least an SDL window costs. (Three
+// GPU passes through render targets cost twice that, and 2 MB.)
+void UploadPage(int width) {
+  const uint8_t* pixels = ShownPixels();
+  std::memcpy(PresentedPixels, pixels, PageBytes);
+  void* locked = nullptr;
+  int pitch = 0;
+  if (!PreparePage(width) || SDL_LockTexture(Window.page, nullptr, &locked, &pitch) != 0) return;
+  uint32_t colours[16];
+  for (int i = 0; i < 16; ++i) colours[i] = 0xFF000000u | EgaPalette[i];
+  for (int y = 0; y < ScreenHeight; ++y) {
+    const uint8_t* row = pixels + y * ScreenWidth;
+    uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked) + y * pitch);
+    for (const ColumnTap& tap : Window.columns) {
+      uint8_t a = row[tap.left] & 15, b = row[tap.right] & 15;
+      *out++ = tap.weight && a != b ? Blend(colours[a], colours[b], tap.weight) : colours[a];
+    }
   }
-  SDL_RenderCopy(Window.renderer, Window.page, nullptr, nullptr);
-  SDL_SetRenderTarget(Window.renderer, nullptr);
-  SDL_RenderCopy(Window.renderer, Window.scaled, nullptr, &target);
+  SDL_UnlockTexture(Window.page);
 }
 
 // The 4:3 picture: k x 200 rows and k x 800 / 3 columns, centred.
-SDL_Rect Letterbox(int outWidth, int outHeight, int& k) {
-  k = std::min(outHeight / ScreenHeight, outWidth * 3 / 800);
+SDL_Rect Letterbox(int outWidth, int outHeight) {
+  int k = std::min(outHeight / ScreenHeight, outWidth * 3 / 800);
   SDL_Rect r;
   if (k >= 1) {
     r.h = ScreenHeight * k;
@@ -161,16 +199,21 @@ SDL_Rect Letterbox(int outWidth, int outHeight, int& k) {
 
 void Present() {
   if (!Window.renderer) return;
-  UploadPage();
   int outWidth = 0, outHeight = 0;
   SDL_GetRendererOutputSize(Window.renderer, &outWidth, &outHeight);
-  int k = 0;
-  SDL_Rect target = Letterbox(outWidth, outHeight, k);
+  SDL_Rect target = Letterbox(outWidth, outHeight);
+  UploadPage(std::max(target.w, 1));
   SDL_SetRenderDrawColor(Window.renderer, 0, 0, 0, 255);
   SDL_RenderClear(Window.renderer);
-  DrawScaled(target, k);
+  SDL_RenderCopy(Window.renderer, Window.page, nullptr, &target);
   SDL_RenderPresent(Window.renderer);
+  Window.presented = true;
   Mark('P', SDL_GetTicks());
+}
+
+// Presents unless the window shows this very page already.
+void PresentChanges() {
+  if (!Window.presented || std::memcmp(PresentedPixels, ShownPixels(), PageBytes) != 0) Present();
 }
 
 // ---- Window keys ----
@@ -246,15 +289,14 @@ int KeyOfPress(const SDL_KeyboardEvent& key) {
 
 void QueueKey(int key, uint32_t eventMs) {
   if (key == KeyNone || Window.keys.size() >= KeyQueueLimit) return;
-  Window.keys.push_back(key);
-  Window.lastKeyMs = eventMs;
+  Window.keys.push_back({key, eventMs});
 }
 
 void HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
       Window.keys.clear();
-      Window.keys.push_back(KeyClosed);
+      Window.keys.push_back({KeyClosed, event.quit.timestamp});
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_RESIZED ||
@@ -297,11 +339,7 @@ bool CreateRenderer() {
   Window.renderer = SDL_CreateRenderer(Window.window, -1, SDL_RENDERER_TARGETTEXTURE);
   if (!Window.renderer) Window.renderer = SDL_CreateRenderer(Window.window, -1, SDL_RENDERER_SOFTWARE);
   if (!Window.renderer) return false;
-  Window.page = SDL_CreateTexture(Window.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                  ScreenWidth, ScreenHeight);
-  if (!Window.page) return false;
-  SDL_SetTextureScaleMode(Window.page, SDL_ScaleModeNearest);
-  return true;
+  return PreparePage(ScreenWidth);
 }
 
 // The title's bird (data/biorhythm.png, compiled in) as the window's icon.
@@ -378,31 +416,36 @@ bool DisplayOpen() {
   SDL_StartTextInput();
   Window.latencyPath = std::getenv("BIORHYTHM_LATENCY_LOG");
   if (Window.latencyPath) Window.latency.resize(LatencyLogSize);
-  Present();
   return true;
 }
 
-void DisplayPageChanged() { Present(); }
+void DisplayPageChanged() { PresentChanges(); }
 
-void DisplayWaitBegins(WaitKind, int) { Present(); }
+void DisplayWaitBegins(WaitKind kind, int ms) {
+  PresentChanges();
+  if (kind == WaitKind::Delay) Mark('D', static_cast<uint32_t>(ms));
+}
 
 int DisplayNextKey(int64_t deadlineMs) {
   if (!Window.window) return KeyClosed;
   // The echo of keys just taken (from the console's type-ahead too) is drawn
   // between waits; a cheap comparison tells whether it still has to be shown.
-  if (std::memcmp(PresentedPixels, ShownPixels(), PageBytes) != 0) Present();
+  PresentChanges();
   SDL_Event event;
   while (Window.keys.empty()) {
     if (!WaitForEvent(deadlineMs, event)) {
-      if (deadlineMs >= 0) return KeyNone;
+      if (deadlineMs >= 0) {
+        Mark('E', SDL_GetTicks());
+        return KeyNone;
+      }
       return KeyClosed;  // the event queue failed: nothing more can be typed
     }
     HandleEvent(event);
   }
-  int key = Window.keys.front();
+  TypedKey typed = Window.keys.front();
   Window.keys.pop_front();
-  Mark('K', Window.lastKeyMs);
-  return key;
+  Mark('K', typed.eventMs);
+  return typed.key;
 }
 
 int64_t DisplayNowMs() {
