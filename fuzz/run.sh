@@ -17,12 +17,6 @@ for target in "${targets[@]}"; do
   work="$build/fuzz-corpus/$target"
   findings="$build/fuzz-findings"
   mkdir -p "$work" "$findings"
-  supp="fuzz/$target.lsan.supp"
-  if [ -f "$supp" ]; then
-    export LSAN_OPTIONS="suppressions=$PWD/$supp:print_suppressions=0"
-  else
-    unset LSAN_OPTIONS
-  fi
   echo "== fuzz_$target for $seconds s"
   log="$build/fuzz-$target.log"
   status=0
