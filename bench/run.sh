@@ -11,9 +11,12 @@ section "Graphics device (bench/graph_bench.cpp)"
 "$build/bench/graph_bench" --benchmark_min_time=0.1 --benchmark_repetitions=5 \
   --benchmark_report_aggregates_only=true
 
-# --- Window: CPU used while the program waits for a line (aim < 0.5 %) ---
-section "Idle CPU at a prompt (bench/idle_cpu.sh)"
-bash "$(dirname "$0")/idle_cpu.sh" "$build/biorhythm" 10 || echo "idle_cpu.sh could not run"
+# --- Window: the program against the least an SDL window costs (bench/floor.cpp) ---
+# Its own Xvfb; start-up, idle CPU, peak memory, key to screen, Delay
+# accuracy, and the instructions of a headless pass. About a minute and a half.
+section "Window against its floor (bench/window_figures.py)"
+python3 "$(dirname "$0")/window_figures.py" "$build/biorhythm" "$build/bench/floor" \
+  "$build/biorhythm-headless" || echo "window_figures.py could not finish"
 
 # --- Soak: 1000 chart passes with reports in one headless run; peak memory flat ---
 section "Soak: 1000 passes with reports (bench/soak.sh)"

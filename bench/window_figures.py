@@ -220,15 +220,10 @@ def first_frame(marks, started_us):
     return (shown[0] - started_us) / 1000 if shown else None
 
 
-def start_times(program, work, name, first, runs):
-    times = []
-    for run in range(runs):
-        child = Child(program, work, "%s-start%d" % (name, run))
-        time.sleep(0.8)  # the title's first frame is drawn well before this
-        ms = first(child.wait(close=True), child.started_us)
-        if ms is not None:
-            times.append(ms)
-    return times
+def start_time(program, work, name, first):
+    child = Child(program, work, name)
+    time.sleep(0.8)  # the title's first frame is drawn well before this
+    return first(child.wait(close=True), child.started_us)
 
 
 def idle_and_keys(program, work, name, title):
@@ -276,8 +271,7 @@ def typical_run(program, work, name, title):
     else:
         type_text(TYPICAL_KEYS)
         marks = child.wait(close=True)
-    printed = os.path.join(child.folder, "LPT1")
-    return child, marks, open(printed, "rb").read() if os.path.exists(printed) else b""
+    return child, marks, read_bytes(os.path.join(child.folder, "LPT1"))
 
 
 def delays(marks):
@@ -296,18 +290,24 @@ def delays(marks):
     return found
 
 
+def read_bytes(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except OSError:
+        return b""
+
+
 def headless_pass(headless, work):
-    out = os.path.join(work, "callgrind.out")
+    # Instructions, not time: callgrind counts the same on a busy machine.
+    out, printer = os.path.join(work, "callgrind.out"), os.path.join(work, "headless-LPT1")
     run = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out, headless,
-                          "--printer", os.path.join(work, "headless-LPT1")],
-                         input=TYPICAL_KEYS.encode(), capture_output=True, timeout=600)
+                          "--printer", printer], input=TYPICAL_KEYS.encode(), capture_output=True, timeout=300)
     total = None
-    with open(out) as f:
-        for line in f:
-            if line.startswith(("summary:", "totals:")):
-                total = int(line.split()[1])
-    printed = open(os.path.join(work, "headless-LPT1"), "rb").read()
-    return total, run.returncode, printed
+    for line in read_bytes(out).decode(errors="replace").splitlines():
+        if line.startswith(("summary:", "totals:")):
+            total = int(line.split()[1])
+    return total, run.returncode, read_bytes(printer)
 
 
 # ---- The table ----
@@ -315,7 +315,19 @@ def headless_pass(headless, work):
 
 def percentile(values, p):
     ordered = sorted(values)
-    return ordered[max(0, math.ceil(p / 100 * len(ordered)) - 1)]
+    return ordered[max(0, math.ceil(p / 100 * len(ordered)) - 1)] if ordered else None
+
+
+def median(values):
+    return statistics.median(values) if values else None
+
+
+def shown(value, form):
+    return "-" if value is None else form % value
+
+
+def ratio(p, q):
+    return "%.2f x; " % (p / q) if p is not None and q else ""
 
 
 def verdict(ok):
@@ -323,37 +335,40 @@ def verdict(ok):
 
 
 def row(figure, program, floor, aim, ok):
-    print("| %-34s | %-16s | %-14s | %-30s | %-7s |" % (figure, program, floor, aim, ok))
+    print("| %-36s | %-14s | %-14s | %-36s | %-7s |" % (figure, program, floor, aim, ok))
 
 
 def print_table(f):
-    row("figure", "program", "floor", "ratio / aim", "verdict")
-    print("|%s|%s|%s|%s|%s|" % ("-" * 36, "-" * 18, "-" * 16, "-" * 32, "-" * 9))
-    p, q = statistics.median(f["start"]), statistics.median(f["floor_start"])
-    row("start to first frame (median of %d)" % len(f["start"]), "%.1f ms" % p, "%.1f ms" % q,
-        "%.2f x (aim <= 1.2 x)" % (p / q), verdict(p <= 1.2 * q))
-    row("idle CPU at the name prompt, %d s" % IDLE_SECONDS, "%.3f %%" % f["idle"], "%.3f %%" % f["floor_idle"],
-        "aim < 0.5 %", verdict(f["idle"] < 0.5))
+    row("figure", "program", "floor", "ratio; aim", "verdict")
+    print("|%s|%s|%s|%s|%s|" % ("-" * 38, "-" * 16, "-" * 16, "-" * 38, "-" * 9))
+    p, q = median(f["start"]), median(f["floor_start"])
+    row("start to first frame, median of %d" % len(f["start"]), shown(p, "%.1f ms"), shown(q, "%.1f ms"),
+        ratio(p, q) + "aim <= 1.2 x", verdict(p is not None and q is not None and p <= 1.2 * q))
+    p, q = f["idle"], f["floor_idle"]
+    row("idle CPU at the name prompt, %d s" % IDLE_SECONDS, shown(p, "%.3f %%"), shown(q, "%.3f %%"),
+        ratio(p, q) + "aim < 0.5 % of a core", verdict(p is not None and p < 0.5))
     p, q = f["peak"] / 1024, f["floor_peak"] / 1024
-    row("peak memory (VmHWM), typical run", "%.1f MiB" % p, "%.1f MiB" % q, "+%.1f MiB (aim <= +4 MiB)" % (p - q),
-        verdict(p - q <= 4))
-    keys, floor_keys = f["keys"], f["floor_keys"]
-    p, q = statistics.median(keys), statistics.median(floor_keys)
-    row("key to screen, median (%d keys)" % len(keys), "%.2f ms" % p, "%.2f ms" % q, "%.2f x" % (p / q), "-")
-    p, q = percentile(keys, 99), percentile(floor_keys, 99)
-    row("key to screen, 99th percentile", "%.2f ms" % p, "%.2f ms" % q, "aim <= 16.7 ms", verdict(p <= 16.7))
+    row("peak memory (VmHWM), typical run", "%.1f MiB" % p, "%.1f MiB" % q,
+        ratio(p, q) + "%+.1f MiB; aim <= +4 MiB" % (p - q), verdict(p > 0 and q > 0 and p - q <= 4))
+    p, q = median(f["keys"]), median(f["floor_keys"])
+    row("key to screen, median of %d keys" % len(f["keys"]), shown(p, "%.2f ms"), shown(q, "%.2f ms"),
+        ratio(p, q) + "no aim", "-")
+    p, q = percentile(f["keys"], 99), percentile(f["floor_keys"], 99)
+    row("key to screen, 99th percentile", shown(p, "%.2f ms"), shown(q, "%.2f ms"),
+        ratio(p, q) + "aim <= 16.7 ms", verdict(p is not None and p <= 16.7))
     for asked, took in f["delays"]:
         late = None if took is None else took - asked
-        row("Delay(%d), typical run" % asked, "-" if took is None else "%.2f ms" % took, "-",
-            "-" if late is None else "%+.2f ms (aim 0 .. +15 ms)" % late,
-            verdict(late is not None and 0 <= late <= 15))
-    row("a whole pass, headless (callgrind)", "{:,} Ir".format(f["instructions"]), "-", "a figure to keep", "-")
+        row("Delay(%d), typical run" % asked, shown(took, "%.2f ms"), "-",
+            shown(late, "%+.2f ms") + "; aim 0 .. +15 ms", verdict(late is not None and 0 <= late <= 15))
+    row("a whole pass, headless (callgrind)", "-" if f["instructions"] is None else "{:,} Ir".format(f["instructions"]), "-", "a figure to keep", "-")
 
 
 def check(f):
     notes = []
     if f["typical_code"] != 0:
         notes.append("the typical run ended with exit code %s, not 0" % f["typical_code"])
+    if f["headless_code"] != 0:
+        notes.append("the headless pass ended with exit code %s, not 0" % f["headless_code"])
     if f["printed"] != f["headless_printed"] or not f["printed"]:
         notes.append("the window's LPT1 differs from the headless runner's report")
     if len(f["delays"]) != 5:
@@ -367,11 +382,13 @@ def check(f):
 
 def measure(program, floor, headless, work):
     f = {}
-    f["instructions"], _, f["headless_printed"] = headless_pass(headless, work)
+    f["instructions"], f["headless_code"], f["headless_printed"] = headless_pass(headless, work)
     f["start"], f["floor_start"] = [], []
-    for run in range(2):  # interleaved, so that a busy moment of the machine falls on both
-        f["start"] += start_times(program, work, "program%d" % run, first_title_frame, START_RUNS // 2)
-        f["floor_start"] += start_times(floor, work, "floor%d" % run, first_frame, START_RUNS // 2)
+    for run in range(START_RUNS):  # taken in turns, so a busy moment of the machine falls on both
+        f["start"].append(start_time(program, work, "program-start%d" % run, first_title_frame))
+        f["floor_start"].append(start_time(floor, work, "floor-start%d" % run, first_frame))
+    f["start"] = [ms for ms in f["start"] if ms is not None]
+    f["floor_start"] = [ms for ms in f["floor_start"] if ms is not None]
     f["idle"], f["keys"] = idle_and_keys(program, work, "program", True)
     f["floor_idle"], f["floor_keys"] = idle_and_keys(floor, work, "floor", False)
     child, marks, f["printed"] = typical_run(program, work, "program", True)
@@ -398,6 +415,8 @@ def main():
         print_table(f)
         for note in check(f):
             print("note:", note)
+    except (RuntimeError, OSError, subprocess.SubprocessError) as failure:
+        sys.exit("window_figures: %s" % failure)
     finally:
         for process in Child.running:
             if process.poll() is None:

@@ -159,26 +159,37 @@ uint32_t Blend(uint32_t a, uint32_t b, uint32_t weight) {
   return 0xFF000000u | redBlue | green;
 }
 
-// The shown page in colour at the picture's width, 200 rows: each present is
-// one small upload and one copy, as in the least an SDL window costs. (Three
-// GPU passes through render targets cost twice that, and 2 MB.)
+bool RowPresented(const uint8_t* pixels, int y) {
+  return std::memcmp(PresentedPixels + y * ScreenWidth, pixels + y * ScreenWidth, ScreenWidth) == 0;
+}
+
+// The shown page in colour at the picture's width, 200 rows, so that each
+// present is one small upload and one copy, as in the least an SDL window
+// costs. Only the band of rows that changed is made and uploaded again: an
+// echoed key is 8 rows.
 void UploadPage(int width) {
   const uint8_t* pixels = ShownPixels();
-  std::memcpy(PresentedPixels, pixels, PageBytes);
+  bool whole = !Window.presented || !Window.page || Window.pageWidth != width;
+  if (!PreparePage(width)) return;
+  int first = 0, end = ScreenHeight;
+  while (!whole && first < end && RowPresented(pixels, first)) ++first;
+  while (!whole && end > first && RowPresented(pixels, end - 1)) --end;
+  SDL_Rect band{0, first, width, end - first};
   void* locked = nullptr;
   int pitch = 0;
-  if (!PreparePage(width) || SDL_LockTexture(Window.page, nullptr, &locked, &pitch) != 0) return;
+  if (first == end || SDL_LockTexture(Window.page, &band, &locked, &pitch) != 0) return;
   uint32_t colours[16];
   for (int i = 0; i < 16; ++i) colours[i] = 0xFF000000u | EgaPalette[i];
-  for (int y = 0; y < ScreenHeight; ++y) {
+  for (int y = first; y < end; ++y) {
     const uint8_t* row = pixels + y * ScreenWidth;
-    uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked) + y * pitch);
+    uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked) + (y - first) * pitch);
     for (const ColumnTap& tap : Window.columns) {
       uint8_t a = row[tap.left] & 15, b = row[tap.right] & 15;
       *out++ = tap.weight && a != b ? Blend(colours[a], colours[b], tap.weight) : colours[a];
     }
   }
   SDL_UnlockTexture(Window.page);
+  std::memcpy(PresentedPixels, pixels, PageBytes);
 }
 
 // The 4:3 picture: k x 200 rows and k x 800 / 3 columns, centred.
@@ -313,11 +324,18 @@ void HandleEvent(const SDL_Event& event) {
 }
 
 // Waits for one event until the deadline; false when the deadline passed.
+// The clock counts whole ms, so the deadline has passed only once it shows
+// the next one: ending as it shows the deadline would end up to 1 ms early.
+// The kernel may end a wait of t ms up to t/1000 late (t/200 when niced) to
+// batch wake-ups, so all but a 64th is waited first and the rest after: a
+// 5 s Delay ends as close to its time as a short one.
 bool WaitForEvent(int64_t deadlineMs, SDL_Event& event) {
   if (deadlineMs < 0) return SDL_WaitEvent(&event) == 1;
-  int64_t left = deadlineMs - DisplayNowMs();
-  if (left <= 0) return false;
-  return SDL_WaitEventTimeout(&event, static_cast<int>(std::min<int64_t>(left, 1 << 30))) == 1;
+  for (int64_t left; (left = deadlineMs + 1 - DisplayNowMs()) > 0;) {
+    int ms = static_cast<int>(std::min<int64_t>(left - left / 64, 1 << 30));
+    if (SDL_WaitEventTimeout(&event, ms) == 1) return true;
+  }
+  return false;
 }
 
 void IgnoreUnusedEvents() {
