@@ -46,7 +46,8 @@ fail() {
 start_xvfb() {  # [WIDTHxHEIGHT] [wm]
   local size=${1:-1280x1024}
   rm -f display.txt
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>display.txt 2>xvfb.txt &
+  # -noreset: the server keeps its state when its last client leaves.
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>display.txt 2>xvfb.txt &
   xvfb_pid=$!
   for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done
   [ -s display.txt ] || fail "Xvfb did not start"
@@ -55,9 +56,19 @@ start_xvfb() {  # [WIDTHxHEIGHT] [wm]
   if [ "${2:-}" = wm ]; then
     evilwm -fn fixed -bw 0 >wm.txt 2>&1 &
     wm_pid=$!
-    for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window || fail "the window manager did not start"
+    for _ in $(seq 100); do wm_ready && break; sleep 0.1; done
+    wm_ready || fail "the window manager did not start: $(cat wm.txt)"
   fi
+}
+
+# The window manager is running and announces itself as SDL looks for it: the
+# root's _NET_SUPPORTING_WM_CHECK names a window that names itself. (A program
+# started before that takes the server for one without a manager.)
+wm_ready() {
+  local check
+  kill -0 "$wm_pid" 2>/dev/null || return 1
+  check=$(xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ { print $NF }')
+  [ -n "$check" ] && xprop -id "$check" -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id # $check\$"
 }
 
 stop_xvfb() {
