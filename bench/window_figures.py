@@ -19,11 +19,10 @@ import time
 
 START_RUNS = 10
 IDLE_SECONDS = 10
-TITLE_SECONDS = 8.5        # the title's pauses take 8 s
+TITLE_SECONDS = 9          # the title's pauses take 8 s
 TYPED_KEYS = 200
 TYPICAL_KEYS = "\nSample\n11 20 1955\n7 1994\ny\nn\n"  # the headless runner's bytes
 WAIT_LIMIT = 30            # seconds any one child may take to end
-MIB = 1024 * 1024
 
 # ---- Clocks and the timing log ----
 
@@ -48,7 +47,7 @@ def read_log(path):
 def ticks_origin(marks):
     # SDL_GetTicks() is whole ms since SDL started, read just before the mark's
     # microseconds; the smallest difference is SDL's start, within a few us.
-    return min(us - 1000 * ms for kind, ms, us in marks if kind in "PE")
+    return min((us - 1000 * ms for kind, ms, us in marks if kind in "PE"), default=None)
 
 
 # ---- The X server and windows ----
@@ -247,6 +246,8 @@ def idle_and_keys(program, work, name, title):
 
 def key_latencies(marks, after_us):
     origin = ticks_origin(marks)
+    if origin is None:
+        return []
     latencies = []
     for i, (kind, ms, us) in enumerate(marks):
         if kind != "K" or us < after_us:
@@ -360,7 +361,9 @@ def print_table(f):
         late = None if took is None else took - asked
         row("Delay(%d), typical run" % asked, shown(took, "%.2f ms"), "-",
             shown(late, "%+.2f ms") + "; aim 0 .. +15 ms", verdict(late is not None and 0 <= late <= 15))
-    row("a whole pass, headless (callgrind)", "-" if f["instructions"] is None else "{:,} Ir".format(f["instructions"]), "-", "a figure to keep", "-")
+    count = f["instructions"]
+    row("a whole pass, headless (callgrind)", "-" if count is None else "{:,} Ir".format(count), "-",
+        "a figure to keep", "-")
 
 
 def check(f):

@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libpng-dev hershey-fonts-data
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick x11-utils evilwm desktop-file-utils
-  clang libclang-rt-14-dev valgrind python3
+  clang libclang-rt-14-dev valgrind python3 linux-perf
 )
 
 missing=()
