@@ -80,8 +80,10 @@ stop_xvfb() {
 
 # Starts the program ($program) in the background with no standard input and
 # waits for its window; sets window, width and height, and gives it the focus.
+# A background job of a script starts with SIGINT ignored; a program started
+# from a terminal has it at its default, as here.
 start_program() {
-  "$program" </dev/null >out.txt 2>err.txt &
+  env --default-signal=INT "$program" </dev/null >out.txt 2>err.txt &
   program_pid=$!
   window=
   for _ in $(seq 200); do
