@@ -64,7 +64,7 @@ bool ShowsPrinterMessage(const Frame& frame) {
 }
 
 std::string SampleReport() {
-  return ReadFileText(std::string(SOURCE_DIR) + "/tests/data/report_sample_july1994.txt");
+  return ReadWholeFile(std::string(SOURCE_DIR) + "/tests/data/report_sample_july1994.txt");
 }
 
 // One pass's lines, the print question answered.
@@ -72,7 +72,7 @@ std::string Pass(const std::string& printAnswer) { return "Sample\n11 20 1955\n7
 
 // The frame of the trace's n-th read (from 1), under dir/out/frames.
 Frame FrameOfRead(const std::string& dir, int n) {
-  std::istringstream lines(ReadFileText(dir + "/out/trace.txt"));
+  std::istringstream lines(ReadWholeFile(dir + "/out/trace.txt"));
   std::string line;
   while (std::getline(lines, line)) {
     std::istringstream fields(line);
@@ -110,7 +110,7 @@ std::ostream& operator<<(std::ostream& out, const FaultCase& c) { return out << 
 class PrinterFault : public ::testing::TestWithParam<FaultCase> {
  protected:
   void SetUp() override {
-    dir = MakeLiveFolder();
+    dir = MakeRunFolder();
     ASSERT_FALSE(dir.empty());
     ASSERT_EQ(mkdir((dir + "/out").c_str(), 0777), 0);
     chmod((dir + "/out").c_str(), 0777);
@@ -163,8 +163,8 @@ class PrinterFault : public ::testing::TestWithParam<FaultCase> {
   // What reached the paper: the file the device leads to, or what the pipe holds.
   std::string Paper() {
     switch (GetParam().fault) {
-      case Fault::FullDevice: return ReadFileText(At("paper.txt"));
-      case Fault::LinkIntoMissingFolder: return ReadFileText(At("missing/lpt"));
+      case Fault::FullDevice: return ReadWholeFile(At("paper.txt"));
+      case Fault::LinkIntoMissingFolder: return ReadWholeFile(At("missing/lpt"));
       case Fault::PipeWithoutReader: {
         std::string text;
         char chunk[4096];
@@ -172,7 +172,7 @@ class PrinterFault : public ::testing::TestWithParam<FaultCase> {
         while (reader >= 0 && (n = read(reader, chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<std::size_t>(n));
         return text;
       }
-      case Fault::FolderNotWritable: return ReadFileText(At("LPT1"));
+      case Fault::FolderNotWritable: return ReadWholeFile(At("LPT1"));
     }
     return {};
   }
@@ -201,12 +201,12 @@ TEST_P(PrinterFault, IsToldAndTheNextReportPrintsOnceTheDeviceWorks) {
 
   // Title, pass 1 with a report: the closing question is the 6th line asked for.
   ASSERT_TRUE(Type(run, "\n" + Pass("Y")));
-  ASSERT_TRUE(WaitForReads(run, 6)) << ReadFileText(At("stderr.txt"));
+  ASSERT_TRUE(WaitForReads(run, 6)) << ReadWholeFile(At("stderr.txt"));
   Frame failed = FrameOfRead(dir, 6);
   EXPECT_TRUE(ShowsQuestion(failed));
   EXPECT_TRUE(ShowsPrinterMessage(failed));
   if (!EarlierContent().empty()) {
-    EXPECT_EQ(ReadFileText(At("paper.txt")), EarlierContent());
+    EXPECT_EQ(ReadWholeFile(At("paper.txt")), EarlierContent());
   }
   if (GetParam().fault == Fault::FolderNotWritable) {
     EXPECT_NE(access(At("LPT1").c_str(), F_OK), 0);
@@ -214,7 +214,7 @@ TEST_P(PrinterFault, IsToldAndTheNextReportPrintsOnceTheDeviceWorks) {
 
   Mend();
   ASSERT_TRUE(Type(run, "Y\n" + Pass("Y")));
-  ASSERT_TRUE(WaitForReads(run, 11)) << ReadFileText(At("stderr.txt"));
+  ASSERT_TRUE(WaitForReads(run, 11)) << ReadWholeFile(At("stderr.txt"));
   Frame printed = FrameOfRead(dir, 11);
   EXPECT_TRUE(ShowsQuestion(printed));
   EXPECT_FALSE(ShowsPrinterMessage(printed));
@@ -223,8 +223,8 @@ TEST_P(PrinterFault, IsToldAndTheNextReportPrintsOnceTheDeviceWorks) {
   ASSERT_TRUE(Type(run, "N\n"));
   ASSERT_TRUE(WaitForEnd(run, 10000));
   EXPECT_EQ(ExitCode(run), 0);
-  EXPECT_EQ(ReadFileText(At("stdout.txt")), "");
-  EXPECT_EQ(ReadFileText(At("stderr.txt")), "");
+  EXPECT_EQ(ReadWholeFile(At("stdout.txt")), "");
+  EXPECT_EQ(ReadWholeFile(At("stderr.txt")), "");
 }
 
 const FaultCase FaultCases[] = {
@@ -329,7 +329,7 @@ TEST(CtrlBreak, OnAPageOtherThanTheDialogsEndsWith255) {
 class Signalled : public ::testing::TestWithParam<int> {};
 
 TEST_P(Signalled, WhileWaitingOnAPipeEndsPromptlyAndQuietly) {
-  std::string dir = MakeLiveFolder();
+  std::string dir = MakeRunFolder();
   LiveRun run = StartLive({HeadlessBinary(), "--trace", "trace.txt"}, dir, "trace.txt");
   ASSERT_TRUE(Type(run, "\nSam"));
   ASSERT_TRUE(WaitForReads(run, 2));
@@ -337,8 +337,8 @@ TEST_P(Signalled, WhileWaitingOnAPipeEndsPromptlyAndQuietly) {
   ASSERT_TRUE(WaitForEnd(run, 1000)) << "still running a second after the signal";
   // The signal's own ending, or the program's as for a closed window.
   EXPECT_TRUE(EndingSignal(run) == GetParam() || ExitCode(run) == 255) << run.status;
-  EXPECT_EQ(ReadFileText(dir + "/stdout.txt"), "");
-  EXPECT_EQ(ReadFileText(dir + "/stderr.txt"), "");
+  EXPECT_EQ(ReadWholeFile(dir + "/stdout.txt"), "");
+  EXPECT_EQ(ReadWholeFile(dir + "/stderr.txt"), "");
   std::filesystem::remove_all(dir);
 }
 

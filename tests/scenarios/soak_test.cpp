@@ -43,7 +43,7 @@ std::size_t Count(const std::string& text, const std::string& what) {
 }
 
 TEST(Soak, ThousandPassesWithReportsInFlatMemory) {
-  std::string dir = MakeLiveFolder();
+  std::string dir = MakeRunFolder();
   LiveRun run = StartLive({HeadlessBinary(), "--trace", "trace.txt"}, dir, "trace.txt");
   ASSERT_GT(run.pid, 0);
   std::string keys = "\n";
@@ -61,8 +61,8 @@ TEST(Soak, ThousandPassesWithReportsInFlatMemory) {
   ASSERT_TRUE(Type(run, "N\n"));
   ASSERT_TRUE(WaitForEnd(run, 20000));
   EXPECT_EQ(ExitCode(run), 0);
-  EXPECT_EQ(ReadFileText(dir + "/stderr.txt"), "");
-  EXPECT_EQ(Count(ReadFileText(dir + "/LPT1"), "BIORHYTHM MONTHLY REPORT"), static_cast<std::size_t>(Passes));
+  EXPECT_EQ(ReadWholeFile(dir + "/stderr.txt"), "");
+  EXPECT_EQ(Count(ReadWholeFile(dir + "/LPT1"), "BIORHYTHM MONTHLY REPORT"), static_cast<std::size_t>(Passes));
   std::printf("peak memory after pass 10: %ld kB, after pass %d: %ld kB\n", peakAt10, Passes, peakAtEnd);
   if (MemoryIsMeasurable) {
     ASSERT_GT(peakAt10, 0);

@@ -2,7 +2,6 @@
 // that change the world between two keystrokes: its standard input is a pipe
 // the test writes step by step, and the test waits on the program's --trace
 // file until it is waiting for its next line. Also signals and memory figures.
-// Header-only, so scenario tests need nothing more linked.
 #pragma once
 
 #include <fcntl.h>
@@ -19,6 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "support/device.h"
+#include "support/run_headless.h"
+
 struct LiveRun {
   pid_t pid = -1;
   int keys = -1;            // write end of the program's standard input; -1 once closed
@@ -27,20 +29,6 @@ struct LiveRun {
   bool ended = false;
   int status = 0;           // as waitpid gave it, once ended
 };
-
-inline std::string ReadFileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// A fresh folder under /tmp.
-inline std::string MakeLiveFolder() {
-  char pattern[] = "/tmp/biorhythm-live-XXXXXX";
-  const char* dir = mkdtemp(pattern);
-  return dir ? dir : "";
-}
 
 // Starts argv in dir with a pipe as standard input and stdout.txt, stderr.txt
 // in dir as the other two. trace: the path (absolute, or relative to dir) of
@@ -54,24 +42,8 @@ inline LiveRun StartLive(const std::vector<std::string>& argv, const std::string
   run.trace = trace.empty() || trace[0] == '/' ? trace : dir + "/" + trace;
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) return run;
-  // Opened here, so that a child that gives up its privileges can still write them.
-  int out = open((dir + "/stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  int err = open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  run.pid = fork();
-  if (run.pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    dup2(ends[0], 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
+  run.pid = StartInFolder(dir, argv, ends[0]);
   close(ends[0]);
-  close(out);
-  close(err);
   run.keys = ends[1];
   return run;
 }
@@ -101,7 +73,7 @@ inline bool Reap(LiveRun& run, int flags) {
 // The number of "read" lines in the trace: the program is waiting for (or
 // has taken) that many lines.
 inline int TraceReads(const LiveRun& run) {
-  std::istringstream lines(ReadFileText(run.trace));
+  std::istringstream lines(ReadWholeFile(run.trace));
   std::string line;
   int reads = 0;
   while (std::getline(lines, line)) {
@@ -148,7 +120,7 @@ inline int EndingSignal(const LiveRun& run) { return WIFSIGNALED(run.status) ? W
 
 // A figure of /proc/<pid>/status in kB (VmHWM: peak resident memory); -1 if absent.
 inline long ProcStatusKb(pid_t pid, const std::string& field) {
-  std::istringstream lines(ReadFileText("/proc/" + std::to_string(pid) + "/status"));
+  std::istringstream lines(ReadWholeFile("/proc/" + std::to_string(pid) + "/status"));
   std::string line;
   while (std::getline(lines, line))
     if (line.rfind(field + ":", 0) == 0) return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);

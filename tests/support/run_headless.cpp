@@ -19,12 +19,6 @@
 
 namespace {
 
-std::string MakeRunFolder() {
-  char pattern[] = "/tmp/biorhythm-run-XXXXXX";
-  const char* dir = mkdtemp(pattern);
-  if (!dir) ADD_FAILURE() << "mkdtemp failed";
-  return dir ? dir : "/tmp";
-}
 
 std::vector<TraceLine> ParseTrace(const std::string& text) {
   std::vector<TraceLine> lines;
@@ -42,6 +36,33 @@ std::vector<TraceLine> ParseTrace(const std::string& text) {
 }
 
 }  // namespace
+
+std::string MakeRunFolder() {
+  char pattern[] = "/tmp/biorhythm-run-XXXXXX";
+  const char* dir = mkdtemp(pattern);
+  if (!dir) ADD_FAILURE() << "mkdtemp failed";
+  return dir ? dir : "/tmp";
+}
+
+pid_t StartInFolder(const std::string& dir, const std::vector<std::string>& argv, int input) {
+  int out = open((dir + "/stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int err = open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    dup2(input, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  close(out);
+  close(err);
+  return pid;
+}
 
 Frame HeadlessRun::FrameAt(std::size_t traceIndex) const {
   if (traceIndex >= trace.size() || trace[traceIndex].frame.empty()) {
@@ -65,21 +86,9 @@ HeadlessRun RunCommand(const std::vector<std::string>& argv, const std::string& 
   HeadlessRun run;
   run.dir = MakeRunFolder();
   std::ofstream(run.dir + "/keys.in", std::ios::binary) << keys;
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(run.dir.c_str()) != 0) _exit(126);
-    int in = open("keys.in", O_RDONLY);
-    int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
+  int in = open((run.dir + "/keys.in").c_str(), O_RDONLY | O_CLOEXEC);
+  pid_t pid = StartInFolder(run.dir, argv, in);
+  close(in);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
   int status = 0;
   while (waitpid(pid, &status, WNOHANG) == 0) {

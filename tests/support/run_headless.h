@@ -3,6 +3,8 @@
 // output, trace, frames and the printer file.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -38,6 +40,12 @@ struct HeadlessRun {
   std::string FramePath(const std::string& name) const { return dir + "/frames/" + name; }
 };
 
+// A fresh folder under /tmp for one run.
+std::string MakeRunFolder();
+// Starts argv in dir with input as its standard input and dir/stdout.txt,
+// dir/stderr.txt as the other two (opened here, so a child that gives up its
+// privileges can still write them). The child's pid, or -1.
+pid_t StartInFolder(const std::string& dir, const std::vector<std::string>& argv, int input);
 // The program's binary, as built beside the tests.
 std::string HeadlessBinary();
 // Runs it with keys on standard input (then end of input).
