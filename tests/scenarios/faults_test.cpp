@@ -185,8 +185,13 @@ class PrinterFault : public ::testing::TestWithParam<FaultCase> {
   LiveRun Start() {
     std::vector<std::string> argv = {HeadlessBinary(), "--frames", "out/frames", "--trace", "out/trace.txt"};
     // Root writes anywhere: the program then runs as nobody, for whom the folder is closed.
-    if (GetParam().fault == Fault::FolderNotWritable && geteuid() == 0)
+    // The build folder may be closed to nobody too (a clone under /root), so it
+    // runs a copy of the program kept in the run folder.
+    if (GetParam().fault == Fault::FolderNotWritable && geteuid() == 0) {
+      argv[0] = At("biorhythm-headless");
+      std::filesystem::copy_file(HeadlessBinary(), argv[0]);
       argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
+    }
     return StartLive(argv, dir, "out/trace.txt");
   }
 
