@@ -471,11 +471,10 @@ int64_t DisplayNowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
 }
 
-void DisplayClose(int) {
-  DumpLatency();
-  if (!Window.window) return;
-  SDL_DestroyRenderer(Window.renderer);
-  SDL_DestroyWindow(Window.window);
-  SDL_Quit();
-  Window = WindowRecord{};
-}
+// The window is left to the end of the process, which closes it with the X
+// connection. Tearing SDL down here races with SDL itself: a key or a close
+// queued during a wait makes SDL send a wake-up event to the window over its
+// second X connection, and when the window is destroyed first the server
+// answers with BadWindow, which Xlib's default handler turns into exit code 1
+// as SDL_Quit closes that connection.
+void DisplayClose(int) { DumpLatency(); }
