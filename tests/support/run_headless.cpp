@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -85,6 +86,9 @@ HeadlessRun RunCommand(const std::vector<std::string>& argv, const std::string& 
                        int timeoutSeconds) {
   HeadlessRun run;
   run.dir = MakeRunFolder();
+  run.folderGuard = std::shared_ptr<void>(nullptr, [dir = run.dir](void*) {
+    if (!::testing::Test::HasFailure()) std::filesystem::remove_all(dir);
+  });
   std::ofstream(run.dir + "/keys.in", std::ios::binary) << keys;
   int in = open((run.dir + "/keys.in").c_str(), O_RDONLY | O_CLOEXEC);
   pid_t pid = StartInFolder(run.dir, argv, in);

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,9 @@ struct HeadlessRun {
   int exitCode = -1;                // -1: killed by a signal or timed out
   std::string out;                  // standard output
   std::string err;                  // standard error
-  std::string dir;                  // the folder it ran in
+  std::string dir;                  // the folder it ran in; removed with the last copy of
+                                    // the run, unless the test failed (kept to look at)
+  std::shared_ptr<void> folderGuard;
   std::vector<TraceLine> trace;
   std::string printed;              // contents of the printer file ("" when none)
 
