@@ -14,7 +14,7 @@
 #include <string>
 
 #include "app/program.h"
-#include "app/runstate.h"
+#include "state/runstate.h"
 #include "fuzz_display.h"
 #include "platform/printer.h"
 
@@ -27,22 +27,6 @@ const char* const ReportFirstLine = "                             BIORHYTHM MONT
 
 void Require(bool holds) {
   if (!holds) std::abort();
-}
-
-// ---- Blocks the program obtains and keeps to the end of its process ----
-// The title's images are obtained once and never released: a process holds
-// one set. Here every run is a process of its own, so the blocks of a run
-// are released when the next run starts. The program's own malloc calls come
-// here through the linker (-Wl,--wrap=malloc); the program knows nothing.
-
-constexpr std::size_t MaxRunBlocks = 16;
-void* RunBlocks[MaxRunBlocks];
-std::size_t RunBlockCount = 0;
-bool ProgramRunning = false;
-
-void ReleaseRunBlocks() {
-  for (std::size_t i = 0; i < RunBlockCount; ++i) std::free(RunBlocks[i]);
-  RunBlockCount = 0;
 }
 
 // The printer file of this process, emptied before each run.
@@ -104,16 +88,6 @@ void ChoosePrinter(uint8_t choice) {
 
 }  // namespace
 
-extern "C" void* __real_malloc(std::size_t size);
-extern "C" void* __wrap_malloc(std::size_t size) {
-  void* block = __real_malloc(size);
-  if (ProgramRunning && block) {
-    Require(RunBlockCount < MaxRunBlocks);
-    RunBlocks[RunBlockCount++] = block;
-  }
-  return block;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   ChoosePrinter(data[0]);
@@ -121,8 +95,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // Start-up sets up the graphics, console and printer state; RunState is
   // the driver's to reset, as a fresh process would find it.
   RunState = RunStateRecord{};
-  ReleaseRunBlocks();
-  ProgramRunning = true;
   try {
     RunProgram();
   } catch (const FuzzProgramEnded& ended) {
@@ -130,7 +102,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Require(ended.exitCode == 0 || ended.exitCode == 255);
   } catch (const FuzzClockLimit&) {
   }
-  ProgramRunning = false;
   if (data[0] % 4 < 2) CheckPaper();
   return 0;
 }

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/runstate.h"
+#include "state/runstate.h"
 #include "output/report.h"
 #include "platform/printer.h"
 #include "rhythm/rhythm.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/runstate.h"
+#include "state/runstate.h"
 #include "rhythm/rhythm.h"
 #include "support/device.h"
 

@@ -3,7 +3,7 @@
 // console.h and printer.h.
 #include "app/program.h"
 
-#include "app/runstate.h"
+#include "state/runstate.h"
 #include "dialogs/dialogs.h"
 #include "output/chart.h"
 #include "output/report.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/runstate.h"
+#include "state/runstate.h"
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "rhythm/rhythm.h"

@@ -2,7 +2,7 @@
 // on the printer channel. Walks RunState's day fields past the month's end.
 #include "output/report.h"
 
-#include "app/runstate.h"
+#include "state/runstate.h"
 #include "platform/printer.h"
 #include "rhythm/rhythm.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/runstate.h"
+#include "state/runstate.h"
 
 // Calendar.
 extern const int16_t MonthStartTable[13];        // day of the year of each month's 1st, [1..12]

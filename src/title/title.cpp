@@ -12,7 +12,7 @@
 
 namespace {
 
-// The saved figures. Obtained once and never released: they live to the end of the run.
+// The saved figures: obtained while the title is composed, released when it ends.
 void* BirdImage = nullptr;
 void* StreakImage1 = nullptr;
 void* StreakImage2 = nullptr;
@@ -36,7 +36,7 @@ const TitleFigure TitleFigures[] = {
 
 constexpr int CreditColour = 9;  // light blue
 const char* const CreditLines[] = {"Biorhythm charting", "for body, mood and mind", "by the Orvenal team"};
-const char* const VersionLabel = "v1.0";
+const char* const VersionLabel = BIORHYTHM_VERSION_LABEL;
 constexpr int TitleColour = 4;   // red
 constexpr int PenColour = 14;    // yellow: what the chart loop expects to find
 constexpr int TitleFontSize = 2;
@@ -53,8 +53,14 @@ void* ObtainImageBuffer(const TitleFigure& figure) {
   return buffer;
 }
 
+void ReleaseImage(const TitleFigure& figure) {
+  std::free(*figure.Image);
+  *figure.Image = nullptr;
+}
+
 void ComposeFigure(const TitleFigure& figure) {
   DrawFigure(*figure.Steps);
+  ReleaseImage(figure);  // left by a title that a break cut short, in a process that goes on
   *figure.Image = ObtainImageBuffer(figure);
   GetImage(figure.X1, figure.Y1, figure.X2, figure.Y2, *figure.Image);
   ClearDevice();
@@ -92,6 +98,7 @@ void ShowTitle() {
     PutImage(figure.PutX, figure.PutY, *figure.Image, NormalPut);
     Delay(figure.PauseMs);
   }
+  for (const TitleFigure& figure : TitleFigures) ReleaseImage(figure);
   WriteTitle();
   Delay(TitleHoldMs);
   // Enter, possibly typed during the pauses, ends the title; the text is not used.

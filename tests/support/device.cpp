@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/runstate.h"
+#include "state/runstate.h"
 #include "platform/framebuffer.h"
 #include "platform/graph.h"
 #include "rhythm/rhythm.h"

@@ -1,4 +1,4 @@
 // runstate.cpp -- the one RunState of the process.
-#include "app/runstate.h"
+#include "state/runstate.h"
 
 RunStateRecord RunState;

@@ -1,0 +1,17 @@
+// printer_device.h -- the device under the printer channel: where a job's
+// bytes go. Chosen at link time: printer_device.cpp (a file, link, named pipe
+// or character device) for the window and the headless runner; the web page
+// has its own. Called by printer.cpp only.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Start-up, before any job.
+void PrinterDeviceInit();
+// Opens the device at path for appending; false when it is not ready.
+bool PrinterDeviceOpen(const std::string& path);
+// Writes all size bytes to the open device; false when it failed.
+bool PrinterDeviceWrite(const char* data, std::size_t size);
+// Closes the device; nothing when it is not open.
+void PrinterDeviceClose();
