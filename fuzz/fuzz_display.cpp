@@ -1,7 +1,9 @@
 // fuzz_display.cpp -- the display seam for the fuzz targets (see the header):
 // no window, keys from the fuzz input, a virtual clock with a limit. Touches
-// nothing outside its own record.
+// nothing outside its own record (the printer's descriptor is only polled).
 #include "fuzz_display.h"
+
+#include <poll.h>
 
 #include "platform/display.h"
 
@@ -70,6 +72,13 @@ int DisplayNextKey(int64_t deadlineMs) {
   if (Fuzz.pos >= Fuzz.size) return KeyClosed;
   uint8_t byte = Fuzz.keys[Fuzz.pos++];
   return byte == FuzzCloseByte ? KeyClosed : KeyOfByte(byte);
+}
+
+// A fuzz run never waits in real time: a printer that cannot take a byte at
+// once has timed out (its devices, a file, /dev/full, a missing folder, never do).
+bool DisplayWaitWritable(int fd, int) {
+  pollfd device{fd, POLLOUT, 0};
+  return poll(&device, 1, 0) > 0;
 }
 
 int64_t DisplayNowMs() { return Fuzz.clockMs; }

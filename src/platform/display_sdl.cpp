@@ -1,7 +1,11 @@
 // display_sdl.cpp -- the display seam as an SDL2 window: the shown page
 // scaled to the 4:3 shape of the monitor it was made for, the window's
-// keyboard, real time, screenshots. Touches SDL and the screenshot files.
+// keyboard, real time, screenshots, and the waits on a busy printer. Touches
+// SDL, the screenshot files and, to wait on it, the printer's descriptor.
 #include <SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,11 +17,13 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/display.h"
 #include "platform/framebuffer.h"
 #include "platform/png.h"
+#include "platform/tempfile.h"
 #include "platform/window_icon.h"
 
 namespace {
@@ -26,6 +32,8 @@ constexpr std::size_t KeyQueueLimit = 64;   // typed characters not yet taken
 constexpr int ShotWidth = 1600;             // screenshots: 2.5 x 640, nearest
 constexpr int ShotHeight = 1200;            // 6 x 200
 constexpr std::size_t LatencyLogSize = 8192;
+constexpr uint32_t NoticeMs = 3000;         // how long the title tells of a screenshot not saved
+const char* const WindowTitle = "Biorhythm";
 
 struct LatencyMark {
   char kind;          // 'K' key taken, 'P' page presented, 'D' Delay starts, 'E' its deadline passed
@@ -240,6 +248,28 @@ bool TakeShotName(const std::string& temp, const char* name) {
   return stat(name, &info) != 0 && std::rename(temp.c_str(), name) == 0;
 }
 
+// The window's title back as it was, once a notice has been shown for a moment.
+uint32_t NoticeEventType() {
+  static const uint32_t type = SDL_RegisterEvents(1);
+  return type;
+}
+
+uint32_t EndNotice(uint32_t, void*) {
+  SDL_Event event{};
+  event.type = NoticeEventType();
+  SDL_PushEvent(&event);
+  return 0;
+}
+
+// A screenshot that could not be saved says so: in the window's title for a
+// moment, and on standard error with the reason.
+void TellShotNotSaved(const char* why) {
+  std::fprintf(stderr, "biorhythm: the screen was not saved: %s\n", why);
+  SDL_SetWindowTitle(Window.window, "Biorhythm - the screen was not saved");
+  if (NoticeEventType() != static_cast<uint32_t>(-1) && SDL_InitSubSystem(SDL_INIT_TIMER) == 0)
+    SDL_AddTimer(NoticeMs, EndNotice, nullptr);
+}
+
 // The shown page, 2.5 x 6 by nearest (4:3), as the first free biorhythm-NNNN.png.
 void SaveScreenshot() {
   static std::vector<uint8_t> shot(static_cast<std::size_t>(ShotWidth * ShotHeight));
@@ -247,14 +277,19 @@ void SaveScreenshot() {
   for (int y = 0; y < ShotHeight; ++y)
     for (int x = 0; x < ShotWidth; ++x)
       shot[static_cast<std::size_t>(y * ShotWidth + x)] = pixels[(y / 6) * ScreenWidth + x * 2 / 5];
-  std::string temp = ".biorhythm-shot-" + std::to_string(getpid()) + ".png";
-  if (!WriteIndexedPng(temp, shot.data(), ShotWidth, ShotHeight)) return;
-  char name[32];
-  for (int n = 1; n <= 9999; ++n) {
-    std::snprintf(name, sizeof name, "biorhythm-%04d.png", n);
-    if (TakeShotName(temp, name)) break;
+  std::string temp;
+  if (!WriteIndexedPngTemp(".biorhythm-shot.png", temp, shot.data(), ShotWidth, ShotHeight)) {
+    TellShotNotSaved(std::strerror(errno ? errno : EIO));
+    return;
   }
-  unlink(temp.c_str());
+  char name[32];
+  bool named = false;
+  for (int n = 1; n <= 9999 && !named; ++n) {
+    std::snprintf(name, sizeof name, "biorhythm-%04d.png", n);
+    named = TakeShotName(temp, name);
+  }
+  TempFileDiscard(temp);
+  if (!named) TellShotNotSaved("biorhythm-0001.png to biorhythm-9999.png are all taken");
 }
 
 void ToggleFullScreen() {
@@ -319,7 +354,9 @@ void HandleEvent(const SDL_Event& event) {
         if (*c >= 32 && *c <= 126) QueueKey(*c, event.text.timestamp);
       break;
     case SDL_KEYDOWN: QueueKey(KeyOfPress(event.key), event.key.timestamp); break;
-    default: break;
+    default:
+      if (event.type == NoticeEventType()) SDL_SetWindowTitle(Window.window, WindowTitle);
+      break;
   }
 }
 
@@ -381,6 +418,16 @@ bool IsSet(const char* name) {
 // error. A driver the user chose (SDL_VIDEODRIVER) is always tried.
 bool NoSession() { return !IsSet("SDL_VIDEODRIVER") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY"); }
 
+// Only the driver of the session named is tried: SDL would go on to the
+// others, and one that finds nothing may still say so on standard error
+// (libwayland does, with XDG_RUNTIME_DIR unset, after an X server that is
+// not there). A driver the user chose is left alone.
+void ChooseVideoDriver() {
+  if (IsSet("SDL_VIDEODRIVER")) return;
+  bool x11 = IsSet("DISPLAY"), wayland = IsSet("WAYLAND_DISPLAY");
+  if (x11 != wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 ? "x11" : "wayland");
+}
+
 // SDL falls back to drivers that draw nowhere when there is no X or Wayland
 // session; for the program that is no display at all.
 bool ShowsAnything(const char* driver) {
@@ -414,13 +461,14 @@ bool DisplayOpen() {
   // the default action ends the process at once.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (NoSession()) return false;
+  ChooseVideoDriver();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
   if (!ShowsAnything(SDL_GetCurrentVideoDriver())) {
     SDL_Quit();
     return false;
   }
   int k = FirstFactor();
-  Window.window = SDL_CreateWindow("Biorhythm", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  Window.window = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    (800 * k + 1) / 3, ScreenHeight * k,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!Window.window || !CreateRenderer()) {
@@ -464,6 +512,67 @@ int DisplayNextKey(int64_t deadlineMs) {
   Window.keys.pop_front();
   Mark('K', typed.eventMs);
   return typed.key;
+}
+
+// ---- Waiting on the printer ----
+
+namespace {
+
+// Polls the printer's descriptor on a thread of its own and posts an event
+// when it can take a byte (or has failed), so that the wait itself blocks in
+// SDL's event wait and the window goes on answering: repaints, a close,
+// Ctrl-Break. Ends when stop becomes readable. Signals go to the main thread.
+void WatchPrinter(int fd, int stop, uint32_t eventType, int32_t serial) {
+  sigset_t all;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, nullptr);
+  pollfd watched[2] = {{fd, POLLOUT, 0}, {stop, POLLIN, 0}};
+  while (poll(watched, 2, -1) < 0 && errno == EINTR) {
+  }
+  if (watched[1].revents) return;
+  SDL_Event event{};
+  event.type = eventType;
+  event.user.code = serial;
+  SDL_PushEvent(&event);
+}
+
+// A close or Ctrl-Break among the keys not yet taken ends a printer wait.
+bool EndingKeyQueued() {
+  for (const TypedKey& typed : Window.keys)
+    if (typed.key == KeyClosed || typed.key == KeyBreak) return true;
+  return false;
+}
+
+// Handles the window's events until the watcher's event of this wait (true),
+// the deadline, or a close or Ctrl-Break (false).
+bool AwaitWritable(uint32_t eventType, int32_t serial, int64_t deadlineMs) {
+  SDL_Event event;
+  while (!EndingKeyQueued()) {
+    if (!WaitForEvent(deadlineMs, event)) return false;
+    if (event.type == eventType) {
+      if (event.user.code == serial) return true;
+      continue;  // a late event of an earlier wait
+    }
+    HandleEvent(event);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool DisplayWaitWritable(int fd, int timeoutMs) {
+  static const uint32_t eventType = SDL_RegisterEvents(1);
+  static int32_t serial = 0;
+  int stop[2];
+  if (!Window.window || eventType == static_cast<uint32_t>(-1) || pipe2(stop, O_CLOEXEC) != 0) return false;
+  PresentChanges();
+  std::thread watcher(WatchPrinter, fd, stop[0], eventType, ++serial);
+  bool writable = AwaitWritable(eventType, serial, DisplayNowMs() + timeoutMs);
+  (void)!write(stop[1], "", 1);
+  watcher.join();
+  close(stop[0]);
+  close(stop[1]);
+  return writable;
 }
 
 int64_t DisplayNowMs() {

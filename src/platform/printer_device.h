@@ -11,7 +11,8 @@
 void PrinterDeviceInit();
 // Opens the device at path for appending; false when it is not ready.
 bool PrinterDeviceOpen(const std::string& path);
-// Writes all size bytes to the open device; false when it failed.
-bool PrinterDeviceWrite(const char* data, std::size_t size);
+// Writes size bytes to the open device; returns how many it took: all of
+// them, or fewer when it failed or took no byte for PrinterStallLimitMs.
+std::size_t PrinterDeviceWrite(const char* data, std::size_t size);
 // Closes the device; nothing when it is not open.
 void PrinterDeviceClose();
