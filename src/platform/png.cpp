@@ -15,10 +15,15 @@
 
 namespace {
 
+// libpng's own handlers would print on standard error; the caller reports
+// a failure in its own words.
+void QuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void QuietWarning(png_structp, png_const_charp) {}
+
 // Kept free of C++ objects with destructors: libpng reports errors by
 // longjmp, which would skip them.
 bool WritePng(std::FILE* file, const uint8_t* pixels, int width, int height) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
   if (!info || setjmp(png_jmpbuf(png))) {
