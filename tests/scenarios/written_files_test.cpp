@@ -11,7 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -140,6 +142,7 @@ TEST(SignalDuringFrames, LeavesNoTemporaryFileAndNoHalfMadeFrame) {
     }
     if (!::testing::Test::HasFailure()) fs::remove_all(dir);
   }
+  std::printf("%d of %d runs ended by the signal mid-run\n", signalled, Runs);
   EXPECT_GE(signalled, Runs * 3 / 4) << "most runs must end by the signal, mid-run, to test anything";
 }
 
