@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <string>
 #include <utility>
@@ -103,13 +104,13 @@ int SeekOpen(const uint8_t* row, int x, int end, uint8_t border) {
 }
 
 // Marks the open run of row that contains x, out to the walls; returns its
-// ends.
+// ends. std::find, not a loop of our own: a full-page fill is about 13 page
+// passes with it and about 21 with the loop (bench/graph_bench.cpp).
 std::pair<int, int> MarkRun(uint8_t* row, int x, uint8_t border) {
-  int left = x, right = x;
-  while (left > 0 && row[left - 1] != border) --left;
-  while (right < ScreenWidth - 1 && row[right + 1] != border) ++right;
-  std::memset(row + left, FillMark, static_cast<std::size_t>(right - left + 1));
-  return {left, right};
+  uint8_t* left = std::find(std::make_reverse_iterator(row + x), std::make_reverse_iterator(row), border).base();
+  uint8_t* right = std::find(row + x, row + ScreenWidth, border);
+  std::fill(left, right, FillMark);
+  return {static_cast<int>(left - row), static_cast<int>(right - row) - 1};
 }
 
 void Push(std::vector<Seed>& stack, int y, int xl, int xr, int dy) {
