@@ -104,8 +104,8 @@ int SeekOpen(const uint8_t* row, int x, int end, uint8_t border) {
 }
 
 // Marks the open run of row that contains x, out to the walls; returns its
-// ends. std::find, not a loop of our own: a full-page fill is about 13 page
-// passes with it and about 21 with the loop (bench/graph_bench.cpp).
+// ends. std::find, not a loop of our own: a full-page fill is about 12 page
+// passes with it, and 20 or more with the loop (bench/graph_bench.cpp).
 std::pair<int, int> MarkRun(uint8_t* row, int x, uint8_t border) {
   uint8_t* left = std::find(std::make_reverse_iterator(row + x), std::make_reverse_iterator(row), border).base();
   uint8_t* right = std::find(row + x, row + ScreenWidth, border);
