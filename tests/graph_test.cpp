@@ -4,9 +4,11 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <vector>
 
 #include "platform/framebuffer.h"
@@ -243,36 +245,45 @@ TEST(GraphRegister, DamagedBlobsAreRefused) {
   }
 }
 
+// The device's messages as its users see them, each under the number it is
+// reported with (the drivers' documented numbering, not the names in graph.h).
+const std::map<int, std::string> DocumentedTexts = {
+    {0, "No error"},
+    {-1, "(BGI) graphics not installed"},
+    {-2, "Graphics hardware not detected"},
+    {-3, "Device driver file not found ()"},
+    {-4, "Invalid device driver file ()"},
+    {-5, "Not enough memory to load driver"},
+    {-6, "Out of memory in scan fill"},
+    {-7, "Out of memory in flood fill"},
+    {-8, "Font file not found ()"},
+    {-9, "Not enough memory to load font"},
+    {-10, "Invalid graphics mode for selected driver"},
+    {-11, "Graphics error"},
+    {-12, "Graphics I/O error"},
+    {-13, "Invalid font file ()"},
+    {-14, "Invalid font number"},
+    {-18, "Invalid version"},
+};
+
+// Every 16-bit code: a documented one has its text, any other is named by
+// its number, written here with printf's %d.
 TEST(GraphResults, EveryCodeHasItsText) {
-  const std::pair<int16_t, const char*> texts[] = {
-      {0, "No error"},
-      {-1, "(BGI) graphics not installed"},
-      {-2, "Graphics hardware not detected"},
-      {-3, "Device driver file not found ()"},
-      {-4, "Invalid device driver file ()"},
-      {-5, "Not enough memory to load driver"},
-      {-6, "Out of memory in scan fill"},
-      {-7, "Out of memory in flood fill"},
-      {-8, "Font file not found ()"},
-      {-9, "Not enough memory to load font"},
-      {-10, "Invalid graphics mode for selected driver"},
-      {-11, "Graphics error"},
-      {-12, "Graphics I/O error"},
-      {-13, "Invalid font file ()"},
-      {-14, "Invalid font number"},
-      {-15, "Graphics error (-15)"},
-      {-18, "Invalid version"},
-      {1, "Graphics error (1)"},
-      {-32768, "Graphics error (-32768)"},
-  };
   scripted::Reset();
   InitGraphState();
-  for (const auto& [code, text] : texts) EXPECT_EQ(GraphErrorMsg(code), text) << code;
+  for (int code = INT16_MIN; code <= INT16_MAX; ++code) {
+    auto documented = DocumentedTexts.find(code);
+    char generic[32];
+    std::snprintf(generic, sizeof generic, "Graphics error (%d)", code);
+    const std::string want = documented != DocumentedTexts.end() ? documented->second : generic;
+    ASSERT_EQ(GraphErrorMsg(static_cast<int16_t>(code)), want) << code;
+  }
   // The driver file named is the last one looked for.
   int16_t driver = 10, mode = 0;
   InitGraph(driver, mode, "");
   EXPECT_EQ(GraphErrorMsg(-3), "Device driver file not found (PC3270.BGI)");
   EXPECT_EQ(GraphErrorMsg(-4), "Invalid device driver file (PC3270.BGI)");
+  EXPECT_EQ(GraphErrorMsg(-8), "Font file not found ()") << "no font file is ever looked for";
 }
 
 TEST(GraphResults, TheLatestFailureWinsAndReadingClearsIt) {
