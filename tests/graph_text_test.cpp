@@ -9,19 +9,17 @@
 #include "platform/framebuffer.h"
 #include "platform/graph.h"
 #include "platform/strokefont.h"
-#include "support/scripted_display.h"
 #include "support/device.h"
+#include "support/frames.h"
+#include "support/screen.h"
+#include "support/scripted_display.h"
 
 namespace {
 
-// True when the 8 x 8 cell at (x, y) shows exactly ch's glyph in colour
-// over background bg.
-bool CellShows(int x, int y, unsigned char ch, int colour, int bg) {
-  const uint8_t* rows = GlyphRows(ch);
-  for (int r = 0; r < 8; ++r)
-    for (int c = 0; c < 8; ++c)
-      if (GetPixel(x + c, y + r) != ((rows[r] & (0x80 >> c)) ? colour : bg)) return false;
-  return true;
+// True when the 8 x 8 cell at (x, y) of page 0 shows exactly ch's glyph in
+// colour over background bg.
+bool PageShows(int x, int y, unsigned char ch, int colour, int bg) {
+  return CellShows(CapturePage(0), x, y, ch, colour, bg);
 }
 
 struct Box {
@@ -71,7 +69,7 @@ TEST(GraphGlyphs, PaintGlyphCellPaintsTheWholeCell) {
   SetActivePage(1);
   PaintGlyphCell(0, 16, 24, 'g', 14, 1);
   SetActivePage(0);
-  EXPECT_TRUE(CellShows(16, 24, 'g', 14, 1));
+  EXPECT_TRUE(PageShows(16, 24, 'g', 14, 1));
   EXPECT_EQ(GetPixel(15, 24), 5);
   EXPECT_EQ(GetPixel(24, 31), 5);
   PaintGlyphCell(0, 636, 196, 'M', 14, 1);  // clipped, no wrap
@@ -89,7 +87,7 @@ TEST(GraphText, DrawsOnlyTheCharacterPixelsInTheColour) {
   const std::string text = "Welcome, gjpqy_|";  // descenders use the cell's last row
   OutTextXY(0, 10, text);
   for (std::size_t i = 0; i < text.size(); ++i)
-    EXPECT_TRUE(CellShows(8 * static_cast<int>(i), 10, static_cast<unsigned char>(text[i]), 14, 1)) << i;
+    EXPECT_TRUE(PageShows(8 * static_cast<int>(i), 10, static_cast<unsigned char>(text[i]), 14, 1)) << i;
   EXPECT_EQ(GetPixel(8 * static_cast<int>(text.size()), 10), 1);
 }
 
@@ -103,7 +101,7 @@ TEST(GraphText, SizeZeroIsSizeOne) {
   SetTextStyle(DefaultFont, HorizDir, 1);
   OutTextXY(100, 50, "Ab");
   EXPECT_TRUE(std::equal(zero.begin(), zero.end(), PagePixels(0)));
-  EXPECT_TRUE(CellShows(108, 50, 'b', 15, 0));
+  EXPECT_TRUE(PageShows(108, 50, 'b', 15, 0));
 }
 
 TEST(GraphText, OutTextXYKeepsTheCurrentPosition) {
@@ -143,7 +141,7 @@ TEST(GraphText, OnlyWholeCellsAreDrawnAndSkippedOnesStillAdvance) {
     for (std::size_t i = 0; i < c.drawnAt.size(); ++i) {
       int x = c.drawnAt[i];
       unsigned char ch = static_cast<unsigned char>(c.text[(x - c.x) / 8]);
-      EXPECT_TRUE(CellShows(x, c.y, ch, 15, 0)) << "character at " << x;
+      EXPECT_TRUE(PageShows(x, c.y, ch, 15, 0)) << "character at " << x;
       lit += Lit(x, c.y, x + 7, c.y + 7);
     }
     EXPECT_EQ(LitOnPage(), lit) << "pixels outside the drawn cells";
@@ -178,8 +176,8 @@ TEST(GraphTextStyle, AnUnregisteredFontLeavesMinusFourteenAndTheBuiltInFont) {
     EXPECT_EQ(GraphResult(), grInvalidFontNum);
     EXPECT_EQ(GraphErrorMsg(grInvalidFontNum), "Invalid font number");
     OutTextXY(40, 40, "Ok");
-    EXPECT_TRUE(CellShows(40, 40, 'O', 15, 0)) << "font 0 at size 1";
-    EXPECT_TRUE(CellShows(48, 40, 'k', 15, 0));
+    EXPECT_TRUE(PageShows(40, 40, 'O', 15, 0)) << "font 0 at size 1";
+    EXPECT_TRUE(PageShows(48, 40, 'k', 15, 0));
     EXPECT_EQ(LitOnPage(), Lit(40, 40, 55, 47));
   }
   // With nothing registered even Triplex is unknown.
@@ -195,7 +193,7 @@ TEST(GraphTextStyle, BadDirectionOrSizeIsRefused) {
     SetTextStyle(TriplexFont, direction, size);
     EXPECT_EQ(GraphResult(), grError);
     OutTextXY(0, 0, "A");
-    EXPECT_TRUE(CellShows(0, 0, 'A', 15, 0)) << "the style is unchanged";
+    EXPECT_TRUE(PageShows(0, 0, 'A', 15, 0)) << "the style is unchanged";
   }
 }
 
