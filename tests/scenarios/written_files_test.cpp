@@ -117,7 +117,8 @@ TEST(PlantedLink, AtTheTemporaryNameOfAFrameIsNeitherFollowedNorRemoved) {
 // ---- SIGTERM while frames are being written ----
 
 // Most of a headless run is frame writing, so a signal at a random moment
-// mostly comes during one: the temporary file goes with the process, and
+// after the first frame (within the 80 ms a run of 20 passes takes) mostly
+// comes during one: the temporary file goes with the process, and
 // every frame under its final name is whole.
 TEST(SignalDuringFrames, LeavesNoTemporaryFileAndNoHalfMadeFrame) {
   constexpr int Runs = 20;
@@ -128,7 +129,11 @@ TEST(SignalDuringFrames, LeavesNoTemporaryFileAndNoHalfMadeFrame) {
     std::string dir = MakeRunFolder();
     LiveRun run = StartLive({HeadlessBinary(), "--frames", "frames"}, dir, "");
     ASSERT_TRUE(Type(run, keys));
-    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(5000, 60000)(random)));
+    // From the first frame on (a sanitizer build starts slowly), at a random moment.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!fs::exists(dir + "/frames/0001.png") && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 40000)(random)));
     kill(run.pid, SIGTERM);
     ASSERT_TRUE(WaitForEnd(run, 10000));
     if (EndingSignal(run) == SIGTERM) ++signalled;
