@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop_session.h"
 #include "platform/display.h"
 #include "platform/framebuffer.h"
 #include "platform/png.h"
@@ -413,7 +414,7 @@ bool DisplayOpen() {
   // wait blocked on the X connection does not see until the next X event;
   // the default action ends the process at once.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (NoSession()) return false;
+  if (NoSession() || !PrepareDesktopSession()) return false;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
   if (!ShowsAnything(SDL_GetCurrentVideoDriver())) {
     SDL_Quit();
