@@ -215,8 +215,11 @@ void Present() {
   SDL_GetRendererOutputSize(Window.renderer, &outWidth, &outHeight);
   SDL_Rect target = Letterbox(outWidth, outHeight);
   UploadPage(std::max(target.w, 1));
+  // The bars are filled, not cleared: under Wayland, SDL 2.26's GL renderers
+  // leave a cleared buffer transparent, and the bars then show what lies
+  // behind the window.
   SDL_SetRenderDrawColor(Window.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(Window.renderer);
+  SDL_RenderFillRect(Window.renderer, nullptr);
   SDL_RenderCopy(Window.renderer, Window.page, nullptr, &target);
   SDL_RenderPresent(Window.renderer);
   Window.presented = true;

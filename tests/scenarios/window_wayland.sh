@@ -6,8 +6,11 @@
 # Biorhythm, draws at device pixels (a buffer of the output's scale), and a
 # screenshot of the compositor's output shows the headless runner's chart
 # at the factor of the output's device size: whole device rows per page row,
-# sharp columns, the 4:3 letterbox (tests/scenarios/lib/picture.py). F12
-# still saves the 1600 x 1200 picture.
+# sharp columns, the 4:3 letterbox in opaque black (tests/scenarios/lib/
+# picture.py). F12 still saves the 1600 x 1200 picture. The program draws
+# with its usual GL renderer even in the sanitizer run (SDL 2.26's software
+# renderer draws at the scaled size on Wayland); it is stopped by a signal,
+# so mesa's leftovers never reach the leak check.
 # argv: biorhythm biorhythm-headless. Exit 77 when Xvfb, xdotool or Weston
 # cannot start.
 set -u
@@ -33,7 +36,8 @@ for scale in 1 2; do
   start_xvfb 2048x1600
   start_weston x11 1900 1450 "$scale"
   mkdir -p "run$scale" && cd "run$scale" || exit 1
-  WAYLAND_DEBUG=client env --default-signal=INT "$program" </dev/null >out.txt 2>err.txt &
+  WAYLAND_DEBUG=client env -u SDL_RENDER_DRIVER -u SDL_FRAMEBUFFER_ACCELERATION --default-signal=INT \
+    "$program" </dev/null >out.txt 2>err.txt &
   program_pid=$!
   cd .. || exit 1
 
@@ -53,7 +57,8 @@ for scale in 1 2; do
   echo "scale $scale: the window is Wayland's, app id biorhythm, title Biorhythm; output $(cat check.txt)"
   buffer_scale=$(grep -o 'wl_surface@[0-9]*\.set_buffer_scale([0-9]*)' "run$scale/err.txt" | tail -n1 | grep -o '([0-9]*)')
   [ "$scale" = 1 ] || [ "$buffer_scale" = "($scale)" ] || fail "scale $scale: the buffer's scale is ${buffer_scale:-never set}"
-  cp shot.png "output-scale$scale.png"
+  # Nothing behind the window shows through: the output is opaque everywhere.
+  [ "$(convert shot.png -alpha extract -format "%[fx:minima]" info:)" = 1 ] || fail "scale $scale: parts of the output are transparent"
 
   xdotool key F12
   wait_for_file "run$scale/biorhythm-0001.png" 50 || fail "scale $scale: F12 saved no picture"
