@@ -128,7 +128,8 @@ TEST_P(TypedName, ReportHoldsTheNameAsUtf8) {
   ASSERT_EQ(want[nameLine], "   Calculated For Sample  (11/20/1955)");
   EXPECT_EQ(got[nameLine], "   Calculated For " + c.printed + "  (11/20/1955)");
   for (std::size_t i = 0; i < got.size(); ++i) {
-    if (i != nameLine) EXPECT_EQ(got[i], want[i]) << "line " << i + 1;
+    if (i == nameLine) continue;
+    EXPECT_EQ(got[i], want[i]) << "line " << i + 1;
   }
 }
 
