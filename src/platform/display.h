@@ -7,7 +7,8 @@
 
 #include <cstdint>
 
-// Key codes DisplayNextKey returns besides printable ASCII (32..126).
+// Key codes DisplayNextKey returns besides the characters of code page 437
+// (32..255, as unsigned values: the window maps typed Unicode to them).
 constexpr int KeyNone = -1;          // the deadline passed first
 constexpr int KeyEnter = 0x0D;
 constexpr int KeyBackspace = 0x08;

@@ -1,12 +1,10 @@
 // display_sdl.cpp -- the display seam as an SDL2 window: the shown page
 // scaled to the 4:3 shape of the monitor it was made for, the window's
-// keyboard, real time, screenshots. Touches SDL and the screenshot files.
+// keyboard, real time, the window's own keys (screenshots, full screen).
+// Touches SDL.
 #include <SDL.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,21 +16,16 @@
 #include "platform/desktop_session.h"
 #include "platform/display.h"
 #include "platform/framebuffer.h"
-#include "platform/png.h"
+#include "platform/latency_log.h"
+#include "platform/screenshot.h"
 #include "platform/window_icon.h"
 
 namespace {
 
-constexpr std::size_t KeyQueueLimit = 64;   // typed characters not yet taken
-constexpr int ShotWidth = 1600;             // screenshots: 2.5 x 640, nearest
-constexpr int ShotHeight = 1200;            // 6 x 200
-constexpr std::size_t LatencyLogSize = 8192;
+constexpr std::size_t KeyQueueLimit = 64;  // typed characters not yet taken
 
-struct LatencyMark {
-  char kind;          // 'K' key taken, 'P' page presented, 'D' Delay starts, 'E' its deadline passed
-  uint32_t eventMs;   // K: the key event's SDL timestamp; P, E: SDL_GetTicks(); D: the ms asked for
-  uint64_t atUs;      // when it happened, on the performance counter
-};
+// The width of the 4:3 picture k x 200 rows tall: k x 800 / 3 columns, rounded.
+constexpr int PictureWidth(int k) { return (800 * k + 1) / 3; }
 
 struct TypedKey {
   int key;
@@ -55,9 +48,6 @@ struct WindowRecord {
   std::vector<ColumnTap> columns;    // how each column of page is sampled
   bool presented = false;            // something was presented: PresentedPixels is on screen
   std::deque<TypedKey> keys;         // keys decoded from events, not yet returned
-  std::vector<LatencyMark> latency;  // ring, kept only when the log is asked for
-  std::size_t latencyNext = 0;
-  const char* latencyPath = nullptr;
 };
 
 WindowRecord Window;
@@ -91,30 +81,6 @@ const char* const HelpText =
     "Exit codes: 0 when you decline another chart; 1 when no window can be opened\n"
     "(no X or Wayland session: DISPLAY and WAYLAND_DISPLAY unset); 255 after\n"
     "Ctrl-Break or closing the window.\n";
-
-uint64_t MicrosNow() {
-  // In two parts: counter x 10^6 overflows 64 bits after a few hours of uptime.
-  uint64_t counter = SDL_GetPerformanceCounter(), frequency = SDL_GetPerformanceFrequency();
-  return counter / frequency * 1000000 + counter % frequency * 1000000 / frequency;
-}
-
-void Mark(char kind, uint32_t eventMs) {
-  if (!Window.latencyPath) return;
-  Window.latency[Window.latencyNext % LatencyLogSize] = {kind, eventMs, MicrosNow()};
-  ++Window.latencyNext;
-}
-
-void DumpLatency() {
-  if (!Window.latencyPath) return;
-  FILE* out = std::fopen(Window.latencyPath, "w");
-  if (!out) return;
-  std::size_t first = Window.latencyNext > LatencyLogSize ? Window.latencyNext - LatencyLogSize : 0;
-  for (std::size_t i = first; i < Window.latencyNext; ++i) {
-    const LatencyMark& m = Window.latency[i % LatencyLogSize];
-    std::fprintf(out, "%c %u %llu\n", m.kind, m.eventMs, static_cast<unsigned long long>(m.atUs));
-  }
-  std::fclose(out);
-}
 
 // ---- Drawing the page ----
 
@@ -193,13 +159,13 @@ void UploadPage(int width) {
   std::memcpy(PresentedPixels, pixels, PageBytes);
 }
 
-// The 4:3 picture: k x 200 rows and k x 800 / 3 columns, centred.
+// The 4:3 picture: k x 200 rows and PictureWidth(k) columns, centred.
 SDL_Rect Letterbox(int outWidth, int outHeight) {
   int k = std::min(outHeight / ScreenHeight, outWidth * 3 / 800);
   SDL_Rect r;
   if (k >= 1) {
     r.h = ScreenHeight * k;
-    r.w = (800 * k + 1) / 3;
+    r.w = PictureWidth(k);
   } else {  // smaller than the smallest whole factor: just keep the shape
     r.w = std::min(outWidth, outHeight * 4 / 3);
     r.h = r.w * 3 / 4;
@@ -223,7 +189,7 @@ void Present() {
   SDL_RenderCopy(Window.renderer, Window.page, nullptr, &target);
   SDL_RenderPresent(Window.renderer);
   Window.presented = true;
-  Mark('P', SDL_GetTicks());
+  LatencyMark('P', SDL_GetTicks());
 }
 
 // Presents unless the window shows this very page already.
@@ -231,35 +197,10 @@ void PresentChanges() {
   if (!Window.presented || std::memcmp(PresentedPixels, ShownPixels(), PageBytes) != 0) Present();
 }
 
-// ---- Window keys ----
+// ---- Window commands: screenshots and full screen ----
 
-// Gives the finished picture its name; false when the name is taken. link(2)
-// never replaces a file, not even one another copy of the program saved a
-// moment ago.
-bool TakeShotName(const std::string& temp, const char* name) {
-  if (link(temp.c_str(), name) == 0) return true;
-  if (errno == EEXIST) return false;
-  // A folder without hard links (FAT, some network shares): look, then rename.
-  struct stat info {};
-  return stat(name, &info) != 0 && std::rename(temp.c_str(), name) == 0;
-}
-
-// The shown page, 2.5 x 6 by nearest (4:3), as the first free biorhythm-NNNN.png.
-void SaveScreenshot() {
-  static std::vector<uint8_t> shot(static_cast<std::size_t>(ShotWidth * ShotHeight));
-  const uint8_t* pixels = ShownPixels();
-  for (int y = 0; y < ShotHeight; ++y)
-    for (int x = 0; x < ShotWidth; ++x)
-      shot[static_cast<std::size_t>(y * ShotWidth + x)] = pixels[(y / 6) * ScreenWidth + x * 2 / 5];
-  std::string temp = ".biorhythm-shot-" + std::to_string(getpid()) + ".png";
-  if (!WriteIndexedPng(temp, shot.data(), ShotWidth, ShotHeight)) return;
-  char name[32];
-  for (int n = 1; n <= 9999; ++n) {
-    std::snprintf(name, sizeof name, "biorhythm-%04d.png", n);
-    if (TakeShotName(temp, name)) break;
-  }
-  unlink(temp.c_str());
-}
+// The shown page as the next biorhythm-NNNN.png.
+void SaveShownPage() { SaveScreenshot(ShownPixels()); }
 
 void ToggleFullScreen() {
   bool full = SDL_GetWindowFlags(Window.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -267,44 +208,72 @@ void ToggleFullScreen() {
   Present();
 }
 
-// The console key of a key press with Ctrl held, or KeyNone.
-int CtrlKey(SDL_Keycode sym) {
-  switch (sym) {
-    case SDLK_a: return KeyCtrlA;
-    case SDLK_d: return KeyCtrlD;
-    case SDLK_f: return KeyCtrlF;
-    case SDLK_s: return KeyCtrlS;
-    case SDLK_c:
-    case SDLK_PAUSE:
-    case SDLK_CANCEL:
-    case SDLK_SCROLLLOCK: return KeyBreak;
-    case SDLK_F5: SaveScreenshot(); return KeyNone;
-    default: return KeyNone;
-  }
+// The key presses the window keeps for itself; the program never sees them.
+struct CommandKey {
+  SDL_Keycode sym;
+  uint16_t held;  // a modifier that must be held (either side), or 0
+  void (*run)();
+};
+
+const CommandKey CommandKeys[] = {
+    {SDLK_F12, 0, SaveShownPage},       {SDLK_F5, KMOD_CTRL, SaveShownPage},
+    {SDLK_F11, 0, ToggleFullScreen},    {SDLK_RETURN, KMOD_ALT, ToggleFullScreen},
+    {SDLK_KP_ENTER, KMOD_ALT, ToggleFullScreen},
+};
+
+// The window command of a key press, or null.
+const CommandKey* CommandOf(const SDL_Keysym& keysym) {
+  for (const CommandKey& command : CommandKeys)
+    if (keysym.sym == command.sym && (!command.held || (keysym.mod & command.held))) return &command;
+  return nullptr;
 }
 
-int KeyOfPress(const SDL_KeyboardEvent& key) {
-  SDL_Keycode sym = key.keysym.sym;
-  uint16_t mod = key.keysym.mod;
-  bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
-  if ((enter && (mod & KMOD_ALT)) || sym == SDLK_F11) {
-    if (!key.repeat) ToggleFullScreen();
-    return KeyNone;
-  }
-  if (sym == SDLK_F12) {
-    if (!key.repeat) SaveScreenshot();
-    return KeyNone;
-  }
-  if (mod & KMOD_CTRL) return key.repeat && sym == SDLK_F5 ? KeyNone : CtrlKey(sym);
-  if (enter) return KeyEnter;
-  if (sym == SDLK_BACKSPACE) return KeyBackspace;
-  if (sym == SDLK_ESCAPE) return KeyEscape;
+// ---- Keys for the program ----
+
+// The console's keys among the key presses, with Ctrl held or not. Printable
+// characters come as text events instead, which carry what the keyboard
+// layout made of the keys.
+struct PressKey {
+  SDL_Keycode sym;
+  bool ctrl;
+  int key;
+};
+
+const PressKey PressKeys[] = {
+    {SDLK_RETURN, false, KeyEnter},   {SDLK_KP_ENTER, false, KeyEnter}, {SDLK_BACKSPACE, false, KeyBackspace},
+    {SDLK_ESCAPE, false, KeyEscape},  {SDLK_a, true, KeyCtrlA},         {SDLK_d, true, KeyCtrlD},
+    {SDLK_f, true, KeyCtrlF},         {SDLK_s, true, KeyCtrlS},         {SDLK_c, true, KeyBreak},
+    {SDLK_PAUSE, true, KeyBreak},     {SDLK_CANCEL, true, KeyBreak},    {SDLK_SCROLLLOCK, true, KeyBreak},
+};
+
+// The console key of a key press, or KeyNone.
+int KeyOfPress(const SDL_Keysym& keysym) {
+  bool ctrl = keysym.mod & KMOD_CTRL;
+  for (const PressKey& press : PressKeys)
+    if (keysym.sym == press.sym && ctrl == press.ctrl) return press.key;
   return KeyNone;
 }
 
 void QueueKey(int key, uint32_t eventMs) {
   if (key == KeyNone || Window.keys.size() >= KeyQueueLimit) return;
   Window.keys.push_back({key, eventMs});
+}
+
+// ---- Events ----
+
+// A key press is a window command (run once, not again while the key is
+// held) or a key for the program.
+void HandlePress(const SDL_KeyboardEvent& press) {
+  if (const CommandKey* command = CommandOf(press.keysym)) {
+    if (!press.repeat) command->run();
+    return;
+  }
+  QueueKey(KeyOfPress(press.keysym), press.timestamp);
+}
+
+bool NeedsRepaint(uint8_t windowEvent) {
+  return windowEvent == SDL_WINDOWEVENT_EXPOSED || windowEvent == SDL_WINDOWEVENT_RESIZED ||
+         windowEvent == SDL_WINDOWEVENT_SIZE_CHANGED || windowEvent == SDL_WINDOWEVENT_SHOWN;
 }
 
 void HandleEvent(const SDL_Event& event) {
@@ -314,15 +283,13 @@ void HandleEvent(const SDL_Event& event) {
       Window.keys.push_back({KeyClosed, event.quit.timestamp});
       break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_RESIZED ||
-          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_SHOWN)
-        Present();
+      if (NeedsRepaint(event.window.event)) Present();
       break;
     case SDL_TEXTINPUT:
       for (const char* c = event.text.text; *c; ++c)
         if (*c >= 32 && *c <= 126) QueueKey(*c, event.text.timestamp);
       break;
-    case SDL_KEYDOWN: QueueKey(KeyOfPress(event.key), event.key.timestamp); break;
+    case SDL_KEYDOWN: HandlePress(event.key); break;
     default: break;
   }
 }
@@ -350,10 +317,10 @@ void IgnoreUnusedEvents() {
 
 // The largest whole factor whose window fits 90 % of the desktop, 1 to 4.
 int FirstFactor() {
-  SDL_Rect usable{0, 0, 1067, 800};
+  SDL_Rect usable{0, 0, PictureWidth(4), ScreenHeight * 4};
   SDL_GetDisplayUsableBounds(0, &usable);
   int k = 4;
-  while (k > 1 && ((800 * k + 1) / 3 > usable.w * 9 / 10 || ScreenHeight * k > usable.h * 9 / 10)) --k;
+  while (k > 1 && (PictureWidth(k) > usable.w * 9 / 10 || ScreenHeight * k > usable.h * 9 / 10)) --k;
   return k;
 }
 
@@ -424,20 +391,18 @@ bool DisplayOpen() {
     return false;
   }
   int k = FirstFactor();
-  Window.window = SDL_CreateWindow("Biorhythm", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   (800 * k + 1) / 3, ScreenHeight * k,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  Window.window = SDL_CreateWindow("Biorhythm", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, PictureWidth(k),
+                                   ScreenHeight * k, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!Window.window || !CreateRenderer()) {
     SDL_Quit();
     Window = WindowRecord{};
     return false;
   }
-  SDL_SetWindowMinimumSize(Window.window, 267, 200);
+  SDL_SetWindowMinimumSize(Window.window, PictureWidth(1), ScreenHeight);
   SetIcon();
   IgnoreUnusedEvents();
   SDL_StartTextInput();
-  Window.latencyPath = std::getenv("BIORHYTHM_LATENCY_LOG");
-  if (Window.latencyPath) Window.latency.resize(LatencyLogSize);
+  LatencyLogOpen();
   return true;
 }
 
@@ -445,7 +410,7 @@ void DisplayPageChanged() { PresentChanges(); }
 
 void DisplayWaitBegins(WaitKind kind, int ms) {
   PresentChanges();
-  if (kind == WaitKind::Delay) Mark('D', static_cast<uint32_t>(ms));
+  if (kind == WaitKind::Delay) LatencyMark('D', static_cast<uint32_t>(ms));
 }
 
 int DisplayNextKey(int64_t deadlineMs) {
@@ -457,7 +422,7 @@ int DisplayNextKey(int64_t deadlineMs) {
   while (Window.keys.empty()) {
     if (!WaitForEvent(deadlineMs, event)) {
       if (deadlineMs >= 0) {
-        Mark('E', SDL_GetTicks());
+        LatencyMark('E', SDL_GetTicks());
         return KeyNone;
       }
       return KeyClosed;  // the event queue failed: nothing more can be typed
@@ -466,7 +431,7 @@ int DisplayNextKey(int64_t deadlineMs) {
   }
   TypedKey typed = Window.keys.front();
   Window.keys.pop_front();
-  Mark('K', typed.eventMs);
+  LatencyMark('K', typed.eventMs);
   return typed.key;
 }
 
@@ -481,4 +446,4 @@ int64_t DisplayNowMs() {
 // second X connection, and when the window is destroyed first the server
 // answers with BadWindow, which Xlib's default handler turns into exit code 1
 // as SDL_Quit closes that connection.
-void DisplayClose(int) { DumpLatency(); }
+void DisplayClose(int) { LatencyLogWrite(); }
