@@ -10,7 +10,7 @@ build_set=(build-essential cmake pkg-config libsdl2-dev libwayland-dev libpng-de
 window_set=(libdecor-0-plugin-1-cairo)   # the window's decorations on Wayland
 test_set=(
   libgtest-dev libgmock-dev python3 desktop-file-utils
-  xvfb xauth xdotool imagemagick x11-utils evilwm   # the window under X
+  xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils evilwm   # the window under X
   weston                                            # the window under Wayland
   dpkg-dev fakeroot file lintian appstream man-db   # the package and its manual
 )
