@@ -222,6 +222,14 @@ const EditCase EditCases[] = {
     {"ctrl-f brings back the rest", 1, 1, "HELLO\nJ\x06\n", "JELLO", {{1, "HELLO"}, {2, "JELLO"}}, 1, 3},
     {"nothing beyond the previous line", 1, 1, "HI\n\x06\x04\x04Q\n", "HIQ", {{1, "HI"}, {2, "HIQ"}}, 1, 3},
     {"ctrl-f after escape", 1, 1, "HELLO\nXY\x1b\x06\n", "HELLO", {{1, "HELLO"}, {2, "HELLO"}}, 1, 3},
+    // Codes above 126 (Jos\x82 M\x81ller: José Müller; box drawing) are
+    // characters like any other: one cell, one place of the 126.
+    {"characters above 126", 1, 1, "Jos\x82 M\x81ller \xC9\xCD\xBB\n", "Jos\x82 M\x81ller \xC9\xCD\xBB",
+     {{1, "Jos\x82 M\x81ller \xC9\xCD\xBB"}}, 1, 2},
+    {"at most 126 characters above 126", 1, 1, std::string(130, '\x82') + "\n", std::string(126, '\x82'),
+     {{1, std::string(80, '\x82')}, {2, std::string(46, '\x82')}}, 1, 3},
+    {"ctrl-d and ctrl-f bring back characters above 126", 1, 1, "\x8E\x99\x9A\n\x04X\x06\n", "\x8EX\x9A",
+     {{1, "\x8E\x99\x9A"}, {2, "\x8EX\x9A"}}, 1, 3},
     {"enter on row 25 scrolls", 1, 24, "TOP\nBOTTOM\n", "BOTTOM", {{23, "TOP"}, {24, "BOTTOM"}}, 1, 25},
     {"wrap on row 25 scrolls", 79, 25, "ABC\n", "ABC", {{23, std::string(78, ' ') + "AB"}, {24, "C"}}, 1, 25},
 };
@@ -249,6 +257,15 @@ TEST_P(EditTest, EchoesOnPageZero) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, EditTest, ::testing::ValuesIn(EditCases),
                          [](const auto& testCase) { return TestName(testCase.param.name); });
+
+// 127 is the house, not a rub-out: the window and the headless runner map
+// their Delete or Backspace to KeyBackspace before the console sees them.
+TEST_F(ConsoleTest, CodeOneTwentySevenIsACharacter) {
+  scripted::PressKey(127);
+  scripted::TypeKeys("\n");
+  EXPECT_EQ(ReadLine(), "\x7F");
+  EXPECT_TRUE(CellShows(CapturePage(0), 0, 0, 127, ConsoleColour));
+}
 
 TEST_F(ConsoleTest, EchoGoesToPageZeroWhateverPageIsShown) {
   SetVisualPage(2);

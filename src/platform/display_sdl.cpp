@@ -1,8 +1,7 @@
-// display_sdl.cpp -- the display seam as an SDL2 window: the shown page
-// scaled to the 4:3 shape of the monitor it was made for, the window's
-// keyboard, real time, the window's own keys (screenshots, full screen),
-// and the waits on a busy printer. Touches SDL and, to wait on it, the
-// printer's descriptor.
+// display_sdl.cpp -- the display seam as an SDL2 window: the shown page scaled
+// to the 4:3 shape of the monitor it was made for, the window's keyboard and
+// its own keys (screenshots, full screen), real time, and the waits on a busy
+// printer. Touches SDL and, to wait on it, the printer's descriptor.
 #include <SDL.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -20,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/cp437.h"
+#include "platform/desktop_session.h"
 #include "platform/display.h"
 #include "platform/framebuffer.h"
 #include "platform/latency_log.h"
@@ -168,20 +169,12 @@ void UploadPage(int width) {
   std::memcpy(PresentedPixels, pixels, PageBytes);
 }
 
-// The 4:3 picture: k x 200 rows and PictureWidth(k) columns, centred.
+// The 4:3 picture, k x 200 rows and PictureWidth(k) columns, centred; below k = 1 just the shape.
 SDL_Rect Letterbox(int outWidth, int outHeight) {
   int k = std::min(outHeight / ScreenHeight, outWidth * 3 / 800);
-  SDL_Rect r;
-  if (k >= 1) {
-    r.h = ScreenHeight * k;
-    r.w = PictureWidth(k);
-  } else {  // smaller than the smallest whole factor: just keep the shape
-    r.w = std::min(outWidth, outHeight * 4 / 3);
-    r.h = r.w * 3 / 4;
-  }
-  r.x = (outWidth - r.w) / 2;
-  r.y = (outHeight - r.h) / 2;
-  return r;
+  int width = k >= 1 ? PictureWidth(k) : std::min(outWidth, outHeight * 4 / 3);
+  int height = k >= 1 ? ScreenHeight * k : width * 3 / 4;
+  return {(outWidth - width) / 2, (outHeight - height) / 2, width, height};
 }
 
 void Present() {
@@ -190,8 +183,11 @@ void Present() {
   SDL_GetRendererOutputSize(Window.renderer, &outWidth, &outHeight);
   SDL_Rect target = Letterbox(outWidth, outHeight);
   UploadPage(std::max(target.w, 1));
+  // The bars are filled, not cleared: under Wayland, SDL 2.26's GL renderers
+  // leave a cleared buffer transparent, and the bars then show what lies
+  // behind the window.
   SDL_SetRenderDrawColor(Window.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(Window.renderer);
+  SDL_RenderFillRect(Window.renderer, nullptr);
   SDL_RenderCopy(Window.renderer, Window.page, nullptr, &target);
   SDL_RenderPresent(Window.renderer);
   Window.presented = true;
@@ -261,9 +257,8 @@ const CommandKey* CommandOf(const SDL_Keysym& keysym) {
 
 // ---- Keys for the program ----
 
-// The console's keys among the key presses, with Ctrl held or not. Printable
-// characters come as text events instead, which carry what the keyboard
-// layout made of the keys.
+// The console's keys among the key presses, with Ctrl held or not. Typed
+// characters come as text events instead (TypeText).
 struct PressKey {
   SDL_Keycode sym;
   bool ctrl;
@@ -290,16 +285,35 @@ void QueueKey(int key, uint32_t eventMs) {
   Window.keys.push_back({key, eventMs});
 }
 
+// UTF-8 text as the keyboard layout, a dead key, compose or an input method
+// made it (an event's text ends with a whole character): each character code
+// page 437 has is typed as its code, the rest ignored.
+void TypeText(const SDL_TextInputEvent& text) {
+  Utf8Reader reader;
+  for (const char* c = text.text; *c; ++c) {
+    int32_t character = Utf8Feed(reader, static_cast<unsigned char>(*c));
+    int code = character == Utf8Incomplete ? -1 : Cp437FromUnicode(static_cast<char32_t>(character));
+    if (code >= 32) QueueKey(code, text.timestamp);
+  }
+}
+
 // ---- Events ----
+
+// A press with Ctrl held or a window command types nothing, though SDL may
+// queue its text right behind it (to X, Ctrl+1 is "1"): that text goes.
+void DropTextOfPress() {
+  SDL_Event next;
+  if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == SDL_TEXTINPUT)
+    SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+}
 
 // A key press is a window command (run once, not again while the key is
 // held) or a key for the program.
 void HandlePress(const SDL_KeyboardEvent& press) {
-  if (const CommandKey* command = CommandOf(press.keysym)) {
-    if (!press.repeat) command->run();
-    return;
-  }
-  QueueKey(KeyOfPress(press.keysym), press.timestamp);
+  const CommandKey* command = CommandOf(press.keysym);
+  if (command || (press.keysym.mod & KMOD_CTRL)) DropTextOfPress();
+  if (!command) QueueKey(KeyOfPress(press.keysym), press.timestamp);
+  else if (!press.repeat) command->run();
 }
 
 bool NeedsRepaint(uint8_t windowEvent) {
@@ -309,17 +323,11 @@ bool NeedsRepaint(uint8_t windowEvent) {
 
 void HandleEvent(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT:
-      Window.keys.clear();
-      Window.keys.push_back({KeyClosed, event.quit.timestamp});
-      break;
+    case SDL_QUIT: Window.keys.assign(1, {KeyClosed, event.quit.timestamp}); break;  // keys typed ahead go
     case SDL_WINDOWEVENT:
       if (NeedsRepaint(event.window.event)) Present();
       break;
-    case SDL_TEXTINPUT:
-      for (const char* c = event.text.text; *c; ++c)
-        if (*c >= 32 && *c <= 126) QueueKey(*c, event.text.timestamp);
-      break;
+    case SDL_TEXTINPUT: TypeText(event.text); break;
     case SDL_KEYDOWN: HandlePress(event.key); break;
     default:
       if (event.type == NoticeEventType()) SDL_SetWindowTitle(Window.window, WindowTitle);
@@ -360,8 +368,7 @@ int FirstFactor() {
 bool CreateRenderer() {
   Window.renderer = SDL_CreateRenderer(Window.window, -1, SDL_RENDERER_TARGETTEXTURE);
   if (!Window.renderer) Window.renderer = SDL_CreateRenderer(Window.window, -1, SDL_RENDERER_SOFTWARE);
-  if (!Window.renderer) return false;
-  return PreparePage(ScreenWidth);
+  return Window.renderer && PreparePage(ScreenWidth);
 }
 
 // The title's bird (data/biorhythm.png, compiled in) as the window's icon.
@@ -375,24 +382,13 @@ void SetIcon() {
   SDL_FreeSurface(icon);
 }
 
-bool IsSet(const char* name) {
-  const char* value = std::getenv(name);
-  return value && *value;
-}
-
 // With neither an X nor a Wayland session named there is nothing to open; SDL
 // would still try each driver, and its Wayland driver complains on standard
 // error. A driver the user chose (SDL_VIDEODRIVER) is always tried.
-bool NoSession() { return !IsSet("SDL_VIDEODRIVER") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY"); }
-
-// Only the driver of the session named is tried: SDL would go on to the
-// others, and one that finds nothing may still say so on standard error
-// (libwayland does, with XDG_RUNTIME_DIR unset, after an X server that is
-// not there). A driver the user chose is left alone.
-void ChooseVideoDriver() {
-  if (IsSet("SDL_VIDEODRIVER")) return;
-  bool x11 = IsSet("DISPLAY"), wayland = IsSet("WAYLAND_DISPLAY");
-  if (x11 != wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 ? "x11" : "wayland");
+bool NoSession() {
+  for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* value = std::getenv(name); value && *value) return false;
+  return true;
 }
 
 // SDL falls back to drivers that draw nowhere when there is no X or Wayland
@@ -427,8 +423,7 @@ bool DisplayOpen() {
   // wait blocked on the X connection does not see until the next X event;
   // the default action ends the process at once.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (NoSession()) return false;
-  ChooseVideoDriver();
+  if (NoSession() || !PrepareDesktopSession()) return false;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
   if (!ShowsAnything(SDL_GetCurrentVideoDriver())) {
     SDL_Quit();

@@ -21,7 +21,8 @@ std::string TextAt(const Frame& frame, int x, int y, int n, int colour) {
   std::string text;
   for (int i = 0; i < n; ++i) {
     char shown = '?';
-    for (int ch = 32; ch <= 126 && shown == '?'; ++ch)
+    // 255, the no-break space, shows as the blank of 32, found first.
+    for (int ch = 32; ch <= 254 && shown == '?'; ++ch)
       if (CellShows(frame, x + 8 * i, y, static_cast<unsigned char>(ch), colour)) shown = static_cast<char>(ch);
     text += shown;
   }

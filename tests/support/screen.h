@@ -12,8 +12,8 @@
 // True when the 8 x 8 cell with its top-left corner at (x, y) shows exactly
 // ch's glyph in colour over background, every pixel of the cell.
 bool CellShows(const Frame& frame, int x, int y, unsigned char ch, int colour, int background = 0);
-// The text of n cells from (x, y), each a printable character in colour on
-// black; '?' for a cell that shows none.
+// The text of n cells from (x, y), each a printable character (code page
+// 437, 32..254) in colour on black; '?' for a cell that shows none.
 std::string TextAt(const Frame& frame, int x, int y, int n, int colour);
 // n cells of the console grid in the echo's colour, from column and row
 // (counted from 1).
