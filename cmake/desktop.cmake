@@ -45,6 +45,9 @@ endforeach()
 install(FILES data/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # --- The Debian package: make deb, or cpack -G DEB in the build folder ---
+# Packaging and installing take the build as it is (make deb builds first):
+# cpack run by a test must not relink programs that other tests are running.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME biorhythm)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
