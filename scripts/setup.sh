@@ -12,6 +12,23 @@ packages=(
   clang libclang-rt-14-dev valgrind python3 linux-perf
 )
 
+# The web page (make web) and its browser tests: em++ with the acorn its
+# JavaScript optimizer needs, headless Chromium, and node with npm for the
+# pinned puppeteer-core (package-lock.json; npm ci, no browser download).
+web_packages=(emscripten node-acorn chromium nodejs)
+command -v npm >/dev/null 2>&1 || web_packages+=(npm)
+packages+=("${web_packages[@]}")
+
+# The pinned npm packages, once the Debian ones are in (at the end).
+install_npm_packages() {
+  local root
+  root="$(cd "$(dirname "$0")/.." && pwd)"
+  if [ ! -d "$root/node_modules/puppeteer-core" ]; then
+    (cd "$root" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund) || exit 1
+  fi
+}
+trap 'install_npm_packages' EXIT
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
