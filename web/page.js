@@ -69,6 +69,20 @@
     typing.value = '';
   }
 
+  // ---- Where the paper goes ----
+
+  // Beside the screen, unless the screen would be larger above it (a narrow
+  // or upright window): the whole factor of the picture either way.
+  const printerWidth = $('printer').offsetWidth;  // measured beside, as the page starts
+  function placePaper() {
+    const ratio = devicePixelRatio || 1, width = innerWidth, height = innerHeight - $('screen-bar').offsetHeight;
+    const factor = (w, h) => Math.min(Math.floor(h * ratio / 200), Math.floor(w * ratio * 3 / 800));
+    const beside = factor(width - printerWidth, height) >= factor(width, Math.min(width * 3 / 4, height));
+    document.body.classList.toggle('paper-below', !beside);
+  }
+  placePaper();
+  addEventListener('resize', placePaper);
+
   // ---- The screen ----
 
   const canvas = $('screen'), box = $('screen-box'), typing = $('typing');

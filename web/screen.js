@@ -51,6 +51,19 @@ function Blend(a, b, w) {
   return PixelWord(mix(16) | mix(8) | mix(0));
 }
 
+// A device pixel position near at whose CSS position (at / ratio) the browser
+// can place an element exactly (layout counts in 64ths of a CSS pixel): a
+// canvas placed between device pixels is resampled, and blurs.
+function OnDeviceGrid(at, ratio) {
+  const near = Math.round(at);
+  for (let step = 0; step <= 8; ++step)
+    for (const x of [near - step, near + step]) {
+      const sixtyFourths = x * 64 / ratio;
+      if (Math.abs(sixtyFourths - Math.round(sixtyFourths)) < 1e-6) return x;
+    }
+  return near;
+}
+
 class ProgramScreen {
   constructor(canvas, box) {
     this.canvas = canvas;
@@ -79,9 +92,8 @@ class ProgramScreen {
     const ratio = devicePixelRatio || 1;
     const rect = this.box.getBoundingClientRect();
     const { width, height } = Letterbox(Math.floor(rect.width * ratio), Math.floor(rect.height * ratio));
-    // The box may start between device pixels; the picture must not.
-    const x = Math.round(rect.left * ratio + (Math.floor(rect.width * ratio) - width) / 2);
-    const y = Math.round(rect.top * ratio + (Math.floor(rect.height * ratio) - height) / 2);
+    const x = OnDeviceGrid(rect.left * ratio + (Math.floor(rect.width * ratio) - width) / 2, ratio);
+    const y = OnDeviceGrid(rect.top * ratio + (Math.floor(rect.height * ratio) - height) / 2, ratio);
     const style = this.canvas.style;
     style.left = `${x / ratio - rect.left}px`;
     style.top = `${y / ratio - rect.top}px`;

@@ -25,14 +25,19 @@ export function check(condition, message) {
 
 // ---- The browser ----
 
-// The site served and a fresh Chromium with a profile of its own; close() ends both.
-export async function startBrowser(siteDir) {
+// The site served and a fresh Chromium with a profile of its own; close()
+// ends both. With ratio, the browser's screen has that many device pixels a
+// CSS pixel (as a high-density display has; an emulated ratio is only
+// approximately placed), and its windows are sized by setWindowSize.
+export async function startBrowser(siteDir, { ratio } = {}) {
   const { server, url } = await serveSite(siteDir);
   const profile = mkdtempSync(join(tmpdir(), 'biorhythm-chromium-'));
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync', '--hide-scrollbars'];
   if (process.getuid?.() === 0) args.push('--no-sandbox');  // Chromium refuses its sandbox as root
-  const browser = await puppeteer.launch({ executablePath: Chromium, headless: true, userDataDir: profile, args });
+  if (ratio) args.push(`--force-device-scale-factor=${ratio}`);
+  const browser = await puppeteer.launch({ executablePath: Chromium, headless: true, userDataDir: profile, args,
+                                           ...(ratio ? { defaultViewport: null } : {}) });
   return {
     browser, url,
     async close() {
@@ -53,10 +58,18 @@ export async function openPage(session, viewport = { width: 1280, height: 1000, 
   });
   page.on('pageerror', (e) => page.problems.push(`page error: ${e.message}`));
   page.on('requestfailed', (r) => page.problems.push(`request failed: ${r.url()}`));
-  await page.setViewport(viewport);
+  if (viewport) await page.setViewport(viewport);
   if (before) await before(page);
   await page.goto(session.url, { waitUntil: 'load' });
   return page;
+}
+
+// Resizes the window of a browser started with a ratio, as a user does.
+export async function setWindowSize(page, width, height) {
+  const cdp = await page.createCDPSession();
+  const { windowId } = await cdp.send('Browser.getWindowForTarget');
+  await cdp.send('Browser.setWindowBounds', { windowId, bounds: { width, height } });
+  await cdp.detach();
 }
 
 export function checkNoProblems(page) {
