@@ -53,10 +53,10 @@ sanitize: setup
 	cmake --build build-sanitize -j $(JOBS)
 	$(SANITIZER_ENV) ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 
-bench: setup
+bench: setup web
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBIORHYTHM_BENCH=ON -DBIORHYTHM_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
-	bash bench/run.sh build-bench
+	WEB_SITE=$(WEB_BUILD)/site bash bench/run.sh build-bench
 
 # The fuzz targets (clang, libFuzzer), each run for FUZZ_SECONDS.
 fuzz: setup
