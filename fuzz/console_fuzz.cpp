@@ -48,7 +48,7 @@ void ReadCheckedInteger() {
 void ReadCheckedText(std::size_t maxLength) {
   std::string text = ReadText(maxLength);
   Require(text.size() <= maxLength && text.size() <= 126);
-  for (char c : text) Require(static_cast<unsigned char>(c) >= 32 && c != 127);
+  for (char c : text) Require(static_cast<unsigned char>(c) >= 32);
 }
 
 // One operation: the low 3 bits choose it, the high 5 its parameter.

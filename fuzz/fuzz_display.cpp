@@ -3,6 +3,7 @@
 // nothing outside its own record.
 #include "fuzz_display.h"
 
+#include "platform/byte_keyboard.h"
 #include "platform/display.h"
 
 namespace {
@@ -13,15 +14,22 @@ struct FuzzRecord {
   std::size_t pos = 0;
   int64_t clockMs = 0;        // moves only when a timed wait runs out
   int64_t clockLimitMs = 0;
+  ByteKeyboard keyboard;      // the keys' UTF-8, as the headless runner reads it
 };
 
 FuzzRecord Fuzz;
 
-int KeyOfByte(uint8_t byte) {
-  int code = byte & 0x7F;
-  if (code == '\n' || code == '\r') return KeyEnter;
-  if (code == 0x7F) return KeyBackspace;
-  return code;
+// The next key of the text ahead (wait marks skipped: a read takes those
+// keys too); the window closes at a close byte or when the bytes run out.
+int TakeKey() {
+  while (Fuzz.pos < Fuzz.size) {
+    uint8_t byte = Fuzz.keys[Fuzz.pos++];
+    if (byte == FuzzCloseByte) return KeyClosed;
+    if (byte == FuzzWaitKeyByte) continue;
+    int key = KeyOfByte(Fuzz.keyboard, byte);
+    if (key != KeyNone) return key;
+  }
+  return KeyClosed;
 }
 
 void CheckClock() {
@@ -36,9 +44,9 @@ int KeyDuringWait(int64_t deadlineMs) {
       ++Fuzz.pos;
       return KeyClosed;
     }
-    if (byte & FuzzWaitKeyBit) {
+    if (byte == FuzzWaitKeyByte) {
       ++Fuzz.pos;
-      return KeyOfByte(byte);
+      return TakeKey();
     }
   }
   if (deadlineMs > Fuzz.clockMs) Fuzz.clockMs = deadlineMs;
@@ -67,9 +75,7 @@ void DisplayWaitBegins(WaitKind, int) { CheckClock(); }
 
 int DisplayNextKey(int64_t deadlineMs) {
   if (deadlineMs >= 0) return KeyDuringWait(deadlineMs);
-  if (Fuzz.pos >= Fuzz.size) return KeyClosed;
-  uint8_t byte = Fuzz.keys[Fuzz.pos++];
-  return byte == FuzzCloseByte ? KeyClosed : KeyOfByte(byte);
+  return TakeKey();
 }
 
 int64_t DisplayNowMs() { return Fuzz.clockMs; }

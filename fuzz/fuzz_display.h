@@ -6,15 +6,16 @@
 #include <cstddef>
 #include <cstdint>
 
-// Byte meanings of the keystroke part of an input:
-//   0x00..0x7F  a key for the next time the program takes one: '\n' and '\r'
-//               are Enter, 0x7F Backspace, other codes pass unchanged (the
-//               console's own keys, the rest control keys it must ignore);
-//   0x80..0xFE  the key (byte & 0x7F) pressed during a timed wait: the next
-//               Delay receives it before its deadline (a read takes it too);
-//   0xFF        the window is closed, at whatever wait comes next.
+// Byte meanings of the keystroke part of an input, two bytes that UTF-8
+// never uses aside:
+//   0xFE        the next key is pressed during a timed wait: the next Delay
+//               receives it before its deadline (a read takes it too);
+//   0xFF        the window is closed, at whatever wait comes next;
+//   the rest    UTF-8 text, read as biorhythm-headless reads its standard
+//               input (byte_keyboard.h): characters of code page 437 and the
+//               control bytes of the line editor are keys, all else is dropped.
 // When the bytes run out the window is closed.
-constexpr unsigned char FuzzWaitKeyBit = 0x80;
+constexpr unsigned char FuzzWaitKeyByte = 0xFE;
 constexpr unsigned char FuzzCloseByte = 0xFF;
 
 // Thrown by DisplayClose: the program ended (through Halt) with this code.

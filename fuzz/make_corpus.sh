@@ -24,10 +24,11 @@ program missing-folder 3 '\nSample\n11 20 1955\n7 1994\nY\nN\n'
 program break-at-name 0 '\nSample\x03'
 program break-at-print 0 '\nSample\n11 20 1955\n7 1994\x03'
 program closed-at-chart 0 '\nSample\n11 20 1955\n7 1994\n'
-# Keys with the high bit are pressed during a wait: Enter during the title,
-# the birth date during its echo of a bad one, Ctrl-Break during a wait.
-program keys-in-waits 0 '\x8d\xd3\xe1\xed\x8dX\n13 1 1990\n\xb1\xa0\xb1\xa0\xb1\xb9\xb9\xb0\x8d7 1994\nY\nN\n'
-program break-in-wait 0 '\nSample\n11 20 1955\n\x83'
+program accents 0 '\nJos\xc3\xa9 M\xc3\xbcller \xe2\x95\x94 S\xc3\xb8ren \xff\xc3\n11 20 1955\n7 1994\nY\nN\n'
+# Keys after 0xFE are pressed during a wait: Enter during the title, the
+# birth date during its echo of a bad one, Ctrl-Break during a wait.
+program keys-in-waits 0 '\xfe\r\xfeS\xfea\xfem\xfe\rX\n13 1 1990\n\xfe1\xfe \xfe1\xfe \xfe1\xfe9\xfe9\xfe0\xfe\r7 1994\nY\nN\n'
+program break-in-wait 0 '\nSample\n11 20 1955\n\xfe\x03'
 program close-in-wait 0 '\nSample\n11 20 1955\n\xff'
 
 # console/: byte 0 is the script length - 1, then the script (low 3 bits the
@@ -48,5 +49,6 @@ console numbers "0:0 0:0 0:0 5:0 4:0" '2147483647 -2147483648 2147483648\n$FFFFF
 console chars "3:0 4:0 3:0 4:0" '\nY\nno\n\n\n'
 console wrap "2:14 4:0" '0123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789\n'
 console scroll "7:31 2:28 4:0 7:9" 'row 25\nnext\nand more\n'
-console type-ahead "6:20 1:0 4:0" '\xb1\xa0\xb2\x8d\x83'
+console type-ahead "6:20 1:0 4:0" '\xfe1\xfe \xfe2\xfe\r\xfe\x03'
+console accents "2:28 4:0" 'Jos\xc3\xa9\x08\xc3\xa9 \xc3\x91\xe2\x8c\x82\xc2\xa0\xc3\n\x04\x06\n'
 console break "2:28 4:0" 'abc\x03'

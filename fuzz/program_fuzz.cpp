@@ -16,6 +16,7 @@
 #include "app/program.h"
 #include "state/runstate.h"
 #include "fuzz_display.h"
+#include "platform/cp437.h"
 #include "platform/printer.h"
 
 namespace {
@@ -55,19 +56,29 @@ std::string ReadPaper() {
 }
 
 // What reached the paper is whole reports of 66 or 67 lines, each line ended
-// by CR LF, no other control character.
+// by CR LF, no other control character, and UTF-8 of code page 437 text.
 void CheckPaper() {
   std::string paper = ReadPaper();
+  std::string codes;
+  Utf8Reader reader;
+  for (unsigned char b : paper) {
+    int32_t c = Utf8Feed(reader, b);
+    if (c == Utf8Incomplete) continue;
+    int code = c == '\r' || c == '\n' ? c : Cp437FromUnicode(static_cast<char32_t>(c));
+    Require(code >= 0);
+    codes.push_back(static_cast<char>(code));
+  }
+  // Nothing dropped on the way: the paper is exactly the characters' UTF-8.
+  Require(Utf8FromCp437(codes) == paper);
   std::size_t lines = 0, reports = 0;
-  for (std::size_t at = 0; at < paper.size(); ++at) {
-    unsigned char c = static_cast<unsigned char>(paper[at]);
-    if (c == '\r') {
-      Require(at + 1 < paper.size() && paper[at + 1] == '\n');
+  for (std::size_t at = 0; at < codes.size(); ++at) {
+    if (codes[at] == '\r') {
+      Require(at + 1 < codes.size() && codes[at + 1] == '\n');
       ++lines;
       ++at;
       continue;
     }
-    Require(c >= 32 && c < 127);
+    Require(static_cast<unsigned char>(codes[at]) >= 32);
   }
   for (std::size_t at = paper.find(ReportFirstLine); at != std::string::npos;
        at = paper.find(ReportFirstLine, at + 1))

@@ -8,7 +8,7 @@ packages=(
   build-essential cmake pkg-config git
   libsdl2-dev libpng-dev hershey-fonts-data
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick x11-utils evilwm desktop-file-utils
+  xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils evilwm desktop-file-utils
   clang libclang-rt-14-dev valgrind python3 linux-perf
 )
 

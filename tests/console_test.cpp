@@ -3,10 +3,10 @@
 // error state, Delay's type-ahead, Ctrl-Break and the end of input.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,40 +15,17 @@
 #include "platform/framebuffer.h"
 #include "platform/graph.h"
 #include "support/frames.h"
+#include "support/screen.h"
 #include "support/scripted_display.h"
 
 namespace {
 
-// ---- Reading the echo back from a page ----
-
-bool CellShows(const Frame& page, int column, int row, unsigned char ch) {
-  const uint8_t* glyph = GlyphRows(ch);
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) {
-      int expected = (glyph[y] & (0x80 >> x)) ? ConsoleColour : 0;
-      if (page.At(8 * (column - 1) + x, 8 * (row - 1) + y) != expected) return false;
-    }
-  return true;
-}
-
-// The character a cell shows in the console colour; '?' for anything else.
-char CellChar(const Frame& page, int column, int row) {
-  for (int ch = 32; ch <= 126; ++ch)
-    if (CellShows(page, column, row, static_cast<unsigned char>(ch))) return static_cast<char>(ch);
-  return '?';
-}
-
-// A text row of page 0, trailing blanks dropped.
-std::string RowText(const Frame& page, int row) {
-  std::string text;
-  for (int column = 1; column <= ConsoleColumns; ++column) text += CellChar(page, column, row);
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
+// What the process leaves behind when it ends: page 0's first two console
+// rows and the code the display was closed with.
 void PrintScreenAtExit() {
   Frame page = CapturePage(0);
-  std::fprintf(stderr, "row1=[%s] row2=[%s] closed=%d\n", RowText(page, 1).c_str(),
-               RowText(page, 2).c_str(), scripted::ClosedWith());
+  std::fprintf(stderr, "row1=[%s] row2=[%s] closed=%d\n", ConsoleRow(page, 1).c_str(),
+               ConsoleRow(page, 2).c_str(), scripted::ClosedWith());
 }
 
 class ConsoleTest : public ::testing::Test {
@@ -134,11 +111,7 @@ TEST_P(NumberTest, ReadsTokens) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NumberTest, ::testing::ValuesIn(NumberCases),
-                         [](const auto& testCase) {
-                           std::string name;
-                           for (char ch : std::string(testCase.param.name)) name += std::isalnum(ch) ? ch : '_';
-                           return name;
-                         });
+                         [](const auto& testCase) { return TestName(testCase.param.name); });
 
 TEST_F(ConsoleTest, LeftOverInputFeedsTheNextEntry) {
   scripted::TypeKeys("7 x 1955 trailing\n11 20\n");
@@ -249,6 +222,14 @@ const EditCase EditCases[] = {
     {"ctrl-f brings back the rest", 1, 1, "HELLO\nJ\x06\n", "JELLO", {{1, "HELLO"}, {2, "JELLO"}}, 1, 3},
     {"nothing beyond the previous line", 1, 1, "HI\n\x06\x04\x04Q\n", "HIQ", {{1, "HI"}, {2, "HIQ"}}, 1, 3},
     {"ctrl-f after escape", 1, 1, "HELLO\nXY\x1b\x06\n", "HELLO", {{1, "HELLO"}, {2, "HELLO"}}, 1, 3},
+    // Codes above 126 (Jos\x82 M\x81ller: José Müller; box drawing) are
+    // characters like any other: one cell, one place of the 126.
+    {"characters above 126", 1, 1, "Jos\x82 M\x81ller \xC9\xCD\xBB\n", "Jos\x82 M\x81ller \xC9\xCD\xBB",
+     {{1, "Jos\x82 M\x81ller \xC9\xCD\xBB"}}, 1, 2},
+    {"at most 126 characters above 126", 1, 1, std::string(130, '\x82') + "\n", std::string(126, '\x82'),
+     {{1, std::string(80, '\x82')}, {2, std::string(46, '\x82')}}, 1, 3},
+    {"ctrl-d and ctrl-f bring back characters above 126", 1, 1, "\x8E\x99\x9A\n\x04X\x06\n", "\x8EX\x9A",
+     {{1, "\x8E\x99\x9A"}, {2, "\x8EX\x9A"}}, 1, 3},
     {"enter on row 25 scrolls", 1, 24, "TOP\nBOTTOM\n", "BOTTOM", {{23, "TOP"}, {24, "BOTTOM"}}, 1, 25},
     {"wrap on row 25 scrolls", 79, 25, "ABC\n", "ABC", {{23, std::string(78, ' ') + "AB"}, {24, "C"}}, 1, 25},
 };
@@ -268,25 +249,30 @@ TEST_P(EditTest, EchoesOnPageZero) {
   Frame page = CapturePage(0);
   for (int row = 1; row <= ConsoleRows; ++row) {
     auto expected = c.rows.find(row);
-    EXPECT_EQ(RowText(page, row), expected == c.rows.end() ? "" : expected->second) << "row " << row;
+    EXPECT_EQ(ConsoleRow(page, row), expected == c.rows.end() ? "" : expected->second) << "row " << row;
   }
   EXPECT_EQ(WhereX(), c.endColumn);
   EXPECT_EQ(WhereY(), c.endRow);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EditTest, ::testing::ValuesIn(EditCases),
-                         [](const auto& testCase) {
-                           std::string name;
-                           for (char ch : std::string(testCase.param.name)) name += std::isalnum(ch) ? ch : '_';
-                           return name;
-                         });
+                         [](const auto& testCase) { return TestName(testCase.param.name); });
+
+// 127 is the house, not a rub-out: the window and the headless runner map
+// their Delete or Backspace to KeyBackspace before the console sees them.
+TEST_F(ConsoleTest, CodeOneTwentySevenIsACharacter) {
+  scripted::PressKey(127);
+  scripted::TypeKeys("\n");
+  EXPECT_EQ(ReadLine(), "\x7F");
+  EXPECT_TRUE(CellShows(CapturePage(0), 0, 0, 127, ConsoleColour));
+}
 
 TEST_F(ConsoleTest, EchoGoesToPageZeroWhateverPageIsShown) {
   SetVisualPage(2);
   SetActivePage(2);
   scripted::TypeKeys("y\n");
   EXPECT_EQ(ReadChar(), 'y');
-  EXPECT_EQ(RowText(CapturePage(0), 1), "y");
+  EXPECT_EQ(ConsoleRow(CapturePage(0), 1), "y");
   EXPECT_EQ(CapturePage(2).Lit(0, 0, ScreenWidth - 1, ScreenHeight - 1), 0);
 }
 
@@ -297,7 +283,7 @@ TEST_F(ConsoleTest, EchoPaintsTheWholeCell) {
   scripted::TypeKeys("AB\b\n");
   EXPECT_EQ(ReadLine(), "A");
   Frame page = CapturePage(0);
-  EXPECT_TRUE(CellShows(page, 1, 1, 'A'));  // no white left around the glyph
+  EXPECT_TRUE(CellShows(page, 0, 0, 'A', ConsoleColour));  // no white left around the glyph
   EXPECT_EQ(page.Lit(8, 0, 15, 7), 0);      // the blank erased the white
   EXPECT_EQ(page.Count(15, 16, 0, 639, 7), (640 - 16) * 8);
 }
@@ -326,7 +312,7 @@ TEST_F(ConsoleTest, KeysPressedDuringADelayFeedTheNextLine) {
   EXPECT_EQ(scripted::Waits()[0].at, 0);
   EXPECT_EQ(scripted::Waits()[1].kind, WaitKind::Read);
   EXPECT_EQ(scripted::Waits()[1].at, 5000);
-  EXPECT_EQ(RowText(CapturePage(0), 1), "ABC");
+  EXPECT_EQ(ConsoleRow(CapturePage(0), 1), "ABC");
 }
 
 TEST_F(ConsoleTest, AnEnterTypedAheadEndsTheLineWithoutTheKeyboard) {
@@ -342,66 +328,72 @@ TEST_F(ConsoleTest, AnEnterTypedAheadEndsTheLineWithoutTheKeyboard) {
 
 // ---- Ending the process ----
 
-using ConsoleDeathTest = ConsoleTest;
-
-TEST_F(ConsoleDeathTest, CtrlBreakWhileTypingEchoesCaretCAndExits255) {
-  scripted::TypeKeys("AB");
-  scripted::PressKey(KeyBreak);
-  scripted::TypeKeys("never\n");
-  EXPECT_EXIT(
-      {
-        std::atexit(PrintScreenAtExit);
-        ReadText();
-      },
-      ::testing::ExitedWithCode(255), "row1=\\[AB\\^C\\] row2=\\[\\] closed=255");
-}
-
-TEST_F(ConsoleDeathTest, CtrlBreakDuringADelayEndsItAndExitsAtTheNextRead) {
+// A break pressed during a Delay ends it at once, and later delays do not wait.
+TEST_F(ConsoleTest, CtrlBreakDuringADelayEndsIt) {
   scripted::PressKeyDuringWait(KeyBreak);
-  scripted::TypeKeys("5\n");
   Delay(3000);
   EXPECT_EQ(scripted::Now(), 0);
-  Delay(1000);  // the break is pending: no further pause
-  EXPECT_EQ(scripted::Waits().size(), 1u);
+  Delay(1000);
+  EXPECT_EQ(scripted::Now(), 0);
+  EXPECT_EQ(scripted::Waits().size(), 1u) << "the break is pending: no further pause";
+}
+
+struct EndingCase {
+  const char* name;
+  std::function<void()> before;  // keys and steps before the one that ends the process
+  std::function<void()> ending;
+  int exitCode;
+  const char* atExit;            // what PrintScreenAtExit writes, as a regular expression
+};
+
+void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.name; }
+
+const EndingCase EndingCases[] = {
+    {"ctrl-break while typing echoes a caret and C",
+     [] {
+       scripted::TypeKeys("AB");
+       scripted::PressKey(KeyBreak);
+       scripted::TypeKeys("never\n");
+     },
+     [] { ReadText(); }, 255, "row1=\\[AB\\^C\\] row2=\\[\\] closed=255"},
+    {"ctrl-break during a delay exits at the next read",
+     [] {
+       scripted::PressKeyDuringWait(KeyBreak);
+       scripted::TypeKeys("5\n");
+       Delay(3000);
+       Delay(1000);
+     },
+     [] { ReadInteger(); }, 255, "row1=\\[\\^C\\] row2=\\[\\] closed=255"},
+    {"ctrl-break is handled while the error is set",
+     [] {
+       scripted::TypeKeys("x\n");
+       ReadInteger();
+       scripted::PressKeyDuringWait(KeyBreak);
+       Delay(100);
+     },
+     [] { ReadChar(); }, 255, "row1=\\[x\\] row2=\\[\\^C\\] closed=255"},
+    {"the end of input while typing",
+     [] { scripted::TypeKeys("AB"); }, [] { ReadText(); }, 255, "row1=\\[AB\\] row2=\\[\\] closed=255"},
+    {"a window closed during a delay", [] { scripted::PressKeyDuringWait(KeyClosed); }, [] { Delay(1000); }, 255,
+     "row1=\\[\\] row2=\\[\\] closed=255"},
+    {"halt closes the display with its code", [] {}, [] { Halt(3); }, 3, "row1=\\[\\] row2=\\[\\] closed=3"},
+};
+
+class ConsoleDeathTest : public ConsoleTest, public ::testing::WithParamInterface<EndingCase> {};
+
+TEST_P(ConsoleDeathTest, EndsTheProcess) {
+  const EndingCase& c = GetParam();
+  c.before();
   EXPECT_EXIT(
       {
         std::atexit(PrintScreenAtExit);
-        ReadInteger();
+        c.ending();
       },
-      ::testing::ExitedWithCode(255), "row1=\\[\\^C\\] row2=\\[\\] closed=255");
+      ::testing::ExitedWithCode(c.exitCode), c.atExit);
 }
 
-TEST_F(ConsoleDeathTest, CtrlBreakIsHandledEvenWhileTheErrorIsSet) {
-  scripted::TypeKeys("x\n");
-  ReadInteger();
-  scripted::PressKeyDuringWait(KeyBreak);
-  Delay(100);
-  EXPECT_EXIT(ReadChar(), ::testing::ExitedWithCode(255), "");
-}
-
-TEST_F(ConsoleDeathTest, TheEndOfInputExits255) {
-  scripted::TypeKeys("AB");
-  EXPECT_EXIT(
-      {
-        std::atexit(PrintScreenAtExit);
-        ReadText();
-      },
-      ::testing::ExitedWithCode(255), "row1=\\[AB\\] row2=\\[\\] closed=255");
-}
-
-TEST_F(ConsoleDeathTest, AWindowClosedDuringADelayExits255AtOnce) {
-  scripted::PressKeyDuringWait(KeyClosed);
-  EXPECT_EXIT(Delay(1000), ::testing::ExitedWithCode(255), "");
-}
-
-TEST_F(ConsoleDeathTest, HaltClosesTheDisplayWithItsCode) {
-  EXPECT_EXIT(
-      {
-        std::atexit(PrintScreenAtExit);
-        Halt(3);
-      },
-      ::testing::ExitedWithCode(3), "closed=3");
-}
+INSTANTIATE_TEST_SUITE_P(Cases, ConsoleDeathTest, ::testing::ValuesIn(EndingCases),
+                         [](const auto& testCase) { return TestName(testCase.param.name); });
 
 TEST_F(ConsoleTest, ConsoleLinesGoToStandardOutput) {
   ::testing::internal::CaptureStdout();

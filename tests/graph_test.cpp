@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <vector>
 
 #include "platform/framebuffer.h"
@@ -242,36 +245,45 @@ TEST(GraphRegister, DamagedBlobsAreRefused) {
   }
 }
 
+// The device's messages as its users see them, each under the number it is
+// reported with (the drivers' documented numbering, not the names in graph.h).
+const std::map<int, std::string> DocumentedTexts = {
+    {0, "No error"},
+    {-1, "(BGI) graphics not installed"},
+    {-2, "Graphics hardware not detected"},
+    {-3, "Device driver file not found ()"},
+    {-4, "Invalid device driver file ()"},
+    {-5, "Not enough memory to load driver"},
+    {-6, "Out of memory in scan fill"},
+    {-7, "Out of memory in flood fill"},
+    {-8, "Font file not found ()"},
+    {-9, "Not enough memory to load font"},
+    {-10, "Invalid graphics mode for selected driver"},
+    {-11, "Graphics error"},
+    {-12, "Graphics I/O error"},
+    {-13, "Invalid font file ()"},
+    {-14, "Invalid font number"},
+    {-18, "Invalid version"},
+};
+
+// Every 16-bit code: a documented one has its text, any other is named by
+// its number, written here with printf's %d.
 TEST(GraphResults, EveryCodeHasItsText) {
-  const std::pair<int16_t, const char*> texts[] = {
-      {0, "No error"},
-      {-1, "(BGI) graphics not installed"},
-      {-2, "Graphics hardware not detected"},
-      {-3, "Device driver file not found ()"},
-      {-4, "Invalid device driver file ()"},
-      {-5, "Not enough memory to load driver"},
-      {-6, "Out of memory in scan fill"},
-      {-7, "Out of memory in flood fill"},
-      {-8, "Font file not found ()"},
-      {-9, "Not enough memory to load font"},
-      {-10, "Invalid graphics mode for selected driver"},
-      {-11, "Graphics error"},
-      {-12, "Graphics I/O error"},
-      {-13, "Invalid font file ()"},
-      {-14, "Invalid font number"},
-      {-15, "Graphics error (-15)"},
-      {-18, "Invalid version"},
-      {1, "Graphics error (1)"},
-      {-32768, "Graphics error (-32768)"},
-  };
   scripted::Reset();
   InitGraphState();
-  for (const auto& [code, text] : texts) EXPECT_EQ(GraphErrorMsg(code), text) << code;
+  for (int code = INT16_MIN; code <= INT16_MAX; ++code) {
+    auto documented = DocumentedTexts.find(code);
+    char generic[32];
+    std::snprintf(generic, sizeof generic, "Graphics error (%d)", code);
+    const std::string want = documented != DocumentedTexts.end() ? documented->second : generic;
+    ASSERT_EQ(GraphErrorMsg(static_cast<int16_t>(code)), want) << code;
+  }
   // The driver file named is the last one looked for.
   int16_t driver = 10, mode = 0;
   InitGraph(driver, mode, "");
   EXPECT_EQ(GraphErrorMsg(-3), "Device driver file not found (PC3270.BGI)");
   EXPECT_EQ(GraphErrorMsg(-4), "Invalid device driver file (PC3270.BGI)");
+  EXPECT_EQ(GraphErrorMsg(-8), "Font file not found ()") << "no font file is ever looked for";
 }
 
 TEST(GraphResults, TheLatestFailureWinsAndReadingClearsIt) {
@@ -357,6 +369,52 @@ TEST(GraphLines, BothEndPointsAndOnePixelPerStep) {
     int left = std::min(s.x1, s.x2), right = std::max(s.x1, s.x2);
     int top = std::min(s.y1, s.y2), bottom = std::max(s.y1, s.y2);
     EXPECT_EQ(Lit(left, top, right, bottom), steps + 1);
+  }
+}
+
+// The rule, worked out afresh in floating point: step i of the n steps
+// along the longer axis lights the pixel nearest the exact line there, a
+// half rounded towards the second end point, when bit i (from the top,
+// repeating every 16) of the pattern is set.
+std::vector<uint8_t> RuleLine(const Segment& s, unsigned pattern) {
+  std::vector<uint8_t> page(PageBytes, 0);
+  double dx = double(s.x2) - s.x1, dy = double(s.y2) - s.y1;
+  double n = std::max(std::fabs(dx), std::fabs(dy));
+  for (double i = 0; i <= n; ++i) {
+    auto nearest = [&](double from, double delta) {
+      double exact = std::fabs(delta) * i / std::max(n, 1.0);
+      return from + (delta < 0 ? -1 : 1) * std::floor(exact + 0.5);
+    };
+    double x = nearest(s.x1, dx), y = nearest(s.y1, dy);
+    bool lit = pattern & (0x8000u >> (static_cast<int64_t>(i) % 16));
+    if (lit && x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight)
+      page[static_cast<std::size_t>(y * ScreenWidth + x)] = 15;
+  }
+  return page;
+}
+
+TEST(GraphLines, SlantedLinesLightTheNearestPixelsOfTheExactLine) {
+  const std::pair<Segment, unsigned> lines[] = {
+      {{0, 0, 10, 5}, 0xFFFF},          // a half at every odd step
+      {{10, 5, 0, 0}, 0xFFFF},          // backwards the halves round the other way
+      {{40, 10, 43, 190}, 0xFFFF},      // steep
+      {{43, 190, 40, 10}, 0xFFFF},
+      {{300, 150, 10, 17}, 0xF0F3},     // the pattern's phase on a slope
+      {{600, 20, 590, 199}, 0xE4C1},
+      {{-5000, -1000, 7000, 1399}, 0xFFFF},     // clipped far out at both ends
+      {{639, -3, -77777, 55554}, 0xFFFF},       // steep, clipped, walked backwards
+      {{-1000000, 0, 1000000, 199}, 0xFFFF},    // halves far from the first end point
+      {{1000003, 199, -999999, 1}, 0xCCCF},
+  };
+  for (const auto& [s, pattern] : lines) {
+    SCOPED_TRACE(testing::Message() << s.x1 << "," << s.y1 << " - " << s.x2 << "," << s.y2);
+    OpenGraphicsDevice();
+    SetLineStyle(4, pattern, NormWidth);
+    Line(s.x1, s.y1, s.x2, s.y2);
+    std::vector<uint8_t> want = RuleLine(s, pattern);
+    EXPECT_GT(std::count(want.begin(), want.end(), 15), 0) << "the case draws something";
+    for (int i = 0; i < PageBytes; ++i)
+      ASSERT_EQ(PagePixels(0)[i], want[static_cast<std::size_t>(i)]) << i % ScreenWidth << "," << i / ScreenWidth;
   }
 }
 

@@ -2,6 +2,7 @@
 // and its whole-cell rule, text styles, and the stroked Triplex font's size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -9,19 +10,17 @@
 #include "platform/framebuffer.h"
 #include "platform/graph.h"
 #include "platform/strokefont.h"
-#include "support/scripted_display.h"
 #include "support/device.h"
+#include "support/frames.h"
+#include "support/screen.h"
+#include "support/scripted_display.h"
 
 namespace {
 
-// True when the 8 x 8 cell at (x, y) shows exactly ch's glyph in colour
-// over background bg.
-bool CellShows(int x, int y, unsigned char ch, int colour, int bg) {
-  const uint8_t* rows = GlyphRows(ch);
-  for (int r = 0; r < 8; ++r)
-    for (int c = 0; c < 8; ++c)
-      if (GetPixel(x + c, y + r) != ((rows[r] & (0x80 >> c)) ? colour : bg)) return false;
-  return true;
+// True when the 8 x 8 cell at (x, y) of page 0 shows exactly ch's glyph in
+// colour over background bg.
+bool PageShows(int x, int y, unsigned char ch, int colour, int bg) {
+  return CellShows(CapturePage(0), x, y, ch, colour, bg);
 }
 
 struct Box {
@@ -45,24 +44,142 @@ Box LitBox() {
 // The glyph table
 // ---------------------------------------------------------------------------
 
+bool PixelLit(const uint8_t* rows, int row, int column) { return rows[row] & (0x80 >> column); }
+
+// Box drawing, shading and blocks (176..223) reach the cell's edges; every
+// other glyph keeps its right column blank.
+bool Joins(int ch) { return ch >= 176 && ch <= 223; }
+
 TEST(GraphGlyphs, EveryPrintableGlyphIsDrawnAndDistinct) {
   std::set<std::vector<uint8_t>> shapes;
-  for (int ch = 32; ch <= 126; ++ch) {
+  for (int ch = 32; ch <= 255; ++ch) {
     const uint8_t* rows = GlyphRows(static_cast<unsigned char>(ch));
     int lit = 0;
     for (int r = 0; r < 8; ++r) {
       lit += rows[r] != 0;
-      EXPECT_EQ(rows[r] & 1, 0) << "the right column stays blank: '" << char(ch) << "'";
+      if (!Joins(ch)) {
+        EXPECT_EQ(rows[r] & 1, 0) << "the right column stays blank: " << ch;
+      }
     }
-    if (ch == ' ') EXPECT_EQ(lit, 0);
-    else EXPECT_GT(lit, 0) << "'" << char(ch) << "'";
+    // The blank and the no-break space (255) show nothing.
+    if (ch == ' ' || ch == 255) {
+      EXPECT_EQ(lit, 0) << ch;
+    } else {
+      EXPECT_GT(lit, 0) << ch;
+    }
     shapes.insert(std::vector<uint8_t>(rows, rows + 8));
   }
-  EXPECT_EQ(shapes.size(), 95u) << "two printable characters share a shape";
-  for (int ch : {0, 10, 31, 127, 128, 200, 255}) {
+  EXPECT_EQ(shapes.size(), 223u) << "two characters other than the two blanks share a shape";
+  for (int ch : {0, 10, 31}) {
     const uint8_t* rows = GlyphRows(static_cast<unsigned char>(ch));
     EXPECT_EQ(std::count(rows, rows + 8, 0), 8) << ch;
   }
+}
+
+// An accented letter is its plain letter with the accent above: the rows
+// below the accent are the plain letter's, the rows above hold the accent
+// (the pairs are the letters' Unicode decompositions).
+struct Accented {
+  int code;        // code page 437
+  char base;       // the plain letter
+  int bodyFrom;    // first row that is the plain letter's
+  int bodyTo;      // last such row
+};
+const Accented AccentedLetters[] = {
+    {129, 'u', 2, 7}, {130, 'e', 2, 7}, {131, 'a', 2, 7}, {132, 'a', 2, 7}, {133, 'a', 2, 7},
+    {134, 'a', 2, 7}, {136, 'e', 2, 7}, {137, 'e', 2, 7}, {138, 'e', 2, 7}, {139, 'i', 2, 7},
+    {140, 'i', 2, 7}, {141, 'i', 2, 7}, {147, 'o', 2, 7}, {148, 'o', 2, 7}, {149, 'o', 2, 7},
+    {150, 'u', 2, 7}, {151, 'u', 2, 7}, {152, 'y', 2, 7}, {160, 'a', 2, 7}, {161, 'i', 2, 7},
+    {162, 'o', 2, 7}, {163, 'u', 2, 7},
+    // The cedilla hangs below an unchanged C and c.
+    {128, 'C', 0, 6}, {135, 'c', 0, 6},
+};
+
+TEST(GraphGlyphs, AccentedLettersKeepThePlainLettersBody) {
+  for (const Accented& a : AccentedLetters) {
+    const uint8_t* accented = GlyphRows(static_cast<unsigned char>(a.code));
+    const uint8_t* plain = GlyphRows(static_cast<unsigned char>(a.base));
+    for (int r = a.bodyFrom; r <= a.bodyTo; ++r) EXPECT_EQ(accented[r], plain[r]) << a.code << " row " << r;
+    int accentRows = 0;
+    for (int r = 0; r < 8; ++r)
+      if (r < a.bodyFrom || r > a.bodyTo) accentRows += accented[r] != 0;
+    EXPECT_GT(accentRows, 0) << a.code << " shows its accent";
+  }
+}
+
+// The lines of the box-drawing characters meet those of the next cell: at
+// each edge an arm is one line (single) or two (double) at the same places
+// in every glyph; no arm, nothing at that edge. Arms from the Unicode names.
+enum Arm { None, Single, Double };
+struct BoxGlyph {
+  int code;
+  Arm up, down, left, right;
+};
+const BoxGlyph BoxGlyphs[] = {
+    {179, Single, Single, None, None},     {180, Single, Single, Single, None},
+    {181, Single, Single, Double, None},   {182, Double, Double, Single, None},
+    {183, None, Double, Single, None},     {184, None, Single, Double, None},
+    {185, Double, Double, Double, None},   {186, Double, Double, None, None},
+    {187, None, Double, Double, None},     {188, Double, None, Double, None},
+    {189, Double, None, Single, None},     {190, Single, None, Double, None},
+    {191, None, Single, Single, None},     {192, Single, None, None, Single},
+    {193, Single, None, Single, Single},   {194, None, Single, Single, Single},
+    {195, Single, Single, None, Single},   {196, None, None, Single, Single},
+    {197, Single, Single, Single, Single}, {198, Single, Single, None, Double},
+    {199, Double, Double, None, Single},   {200, Double, None, None, Double},
+    {201, None, Double, None, Double},     {202, Double, None, Double, Double},
+    {203, None, Double, Double, Double},   {204, Double, Double, None, Double},
+    {205, None, None, Double, Double},     {206, Double, Double, Double, Double},
+    {207, Single, None, Double, Double},   {208, Double, None, Single, Single},
+    {209, None, Single, Double, Double},   {210, None, Double, Single, Single},
+    {211, Double, None, None, Single},     {212, Single, None, None, Double},
+    {213, None, Single, None, Double},     {214, None, Double, None, Single},
+    {215, Double, Double, Single, Single}, {216, Single, Single, Double, Double},
+    {217, Single, None, Single, None},     {218, None, Single, None, Single},
+};
+
+// The pixels an arm lights along its edge: a single line is the two middle
+// columns or the middle row; a double line the pairs or rows either side.
+std::vector<int> EdgePixels(Arm arm, bool vertical) {
+  if (arm == None) return {};
+  if (vertical) return arm == Single ? std::vector<int>{3, 4} : std::vector<int>{1, 2, 5, 6};
+  return arm == Single ? std::vector<int>{3} : std::vector<int>{2, 4};
+}
+
+std::vector<int> LitAlongEdge(const uint8_t* rows, bool vertical, int edge) {
+  std::vector<int> lit;
+  for (int i = 0; i < 8; ++i)
+    if (vertical ? PixelLit(rows, edge, i) : PixelLit(rows, i, edge)) lit.push_back(i);
+  return lit;
+}
+
+TEST(GraphGlyphs, BoxDrawingLinesMeetAtTheCellEdges) {
+  for (const BoxGlyph& g : BoxGlyphs) {
+    const uint8_t* rows = GlyphRows(static_cast<unsigned char>(g.code));
+    EXPECT_EQ(LitAlongEdge(rows, true, 0), EdgePixels(g.up, true)) << g.code << " top";
+    EXPECT_EQ(LitAlongEdge(rows, true, 7), EdgePixels(g.down, true)) << g.code << " bottom";
+    EXPECT_EQ(LitAlongEdge(rows, false, 0), EdgePixels(g.left, false)) << g.code << " left";
+    EXPECT_EQ(LitAlongEdge(rows, false, 7), EdgePixels(g.right, false)) << g.code << " right";
+  }
+}
+
+TEST(GraphGlyphs, BlocksAndShadesFillTheirPartOfTheCell) {
+  auto count = [](int code, int top, int bottom, int left, int right) {
+    const uint8_t* rows = GlyphRows(static_cast<unsigned char>(code));
+    int n = 0;
+    for (int r = top; r <= bottom; ++r)
+      for (int c = left; c <= right; ++c) n += PixelLit(rows, r, c) ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(count(219, 0, 7, 0, 7), 64);                                        // full block
+  EXPECT_EQ(count(220, 4, 7, 0, 7), 32); EXPECT_EQ(count(220, 0, 3, 0, 7), 0);  // lower half
+  EXPECT_EQ(count(221, 0, 7, 0, 3), 32); EXPECT_EQ(count(221, 0, 7, 4, 7), 0);  // left half
+  EXPECT_EQ(count(222, 0, 7, 4, 7), 32); EXPECT_EQ(count(222, 0, 7, 0, 3), 0);  // right half
+  EXPECT_EQ(count(223, 0, 3, 0, 7), 32); EXPECT_EQ(count(223, 4, 7, 0, 7), 0);  // upper half
+  // Light, medium and dark shade: a quarter, a half, three quarters lit.
+  EXPECT_EQ(count(176, 0, 7, 0, 7), 16);
+  EXPECT_EQ(count(177, 0, 7, 0, 7), 32);
+  EXPECT_EQ(count(178, 0, 7, 0, 7), 48);
 }
 
 TEST(GraphGlyphs, PaintGlyphCellPaintsTheWholeCell) {
@@ -71,7 +188,7 @@ TEST(GraphGlyphs, PaintGlyphCellPaintsTheWholeCell) {
   SetActivePage(1);
   PaintGlyphCell(0, 16, 24, 'g', 14, 1);
   SetActivePage(0);
-  EXPECT_TRUE(CellShows(16, 24, 'g', 14, 1));
+  EXPECT_TRUE(PageShows(16, 24, 'g', 14, 1));
   EXPECT_EQ(GetPixel(15, 24), 5);
   EXPECT_EQ(GetPixel(24, 31), 5);
   PaintGlyphCell(0, 636, 196, 'M', 14, 1);  // clipped, no wrap
@@ -89,7 +206,7 @@ TEST(GraphText, DrawsOnlyTheCharacterPixelsInTheColour) {
   const std::string text = "Welcome, gjpqy_|";  // descenders use the cell's last row
   OutTextXY(0, 10, text);
   for (std::size_t i = 0; i < text.size(); ++i)
-    EXPECT_TRUE(CellShows(8 * static_cast<int>(i), 10, static_cast<unsigned char>(text[i]), 14, 1)) << i;
+    EXPECT_TRUE(PageShows(8 * static_cast<int>(i), 10, static_cast<unsigned char>(text[i]), 14, 1)) << i;
   EXPECT_EQ(GetPixel(8 * static_cast<int>(text.size()), 10), 1);
 }
 
@@ -103,7 +220,7 @@ TEST(GraphText, SizeZeroIsSizeOne) {
   SetTextStyle(DefaultFont, HorizDir, 1);
   OutTextXY(100, 50, "Ab");
   EXPECT_TRUE(std::equal(zero.begin(), zero.end(), PagePixels(0)));
-  EXPECT_TRUE(CellShows(108, 50, 'b', 15, 0));
+  EXPECT_TRUE(PageShows(108, 50, 'b', 15, 0));
 }
 
 TEST(GraphText, OutTextXYKeepsTheCurrentPosition) {
@@ -143,7 +260,7 @@ TEST(GraphText, OnlyWholeCellsAreDrawnAndSkippedOnesStillAdvance) {
     for (std::size_t i = 0; i < c.drawnAt.size(); ++i) {
       int x = c.drawnAt[i];
       unsigned char ch = static_cast<unsigned char>(c.text[(x - c.x) / 8]);
-      EXPECT_TRUE(CellShows(x, c.y, ch, 15, 0)) << "character at " << x;
+      EXPECT_TRUE(PageShows(x, c.y, ch, 15, 0)) << "character at " << x;
       lit += Lit(x, c.y, x + 7, c.y + 7);
     }
     EXPECT_EQ(LitOnPage(), lit) << "pixels outside the drawn cells";
@@ -178,8 +295,8 @@ TEST(GraphTextStyle, AnUnregisteredFontLeavesMinusFourteenAndTheBuiltInFont) {
     EXPECT_EQ(GraphResult(), grInvalidFontNum);
     EXPECT_EQ(GraphErrorMsg(grInvalidFontNum), "Invalid font number");
     OutTextXY(40, 40, "Ok");
-    EXPECT_TRUE(CellShows(40, 40, 'O', 15, 0)) << "font 0 at size 1";
-    EXPECT_TRUE(CellShows(48, 40, 'k', 15, 0));
+    EXPECT_TRUE(PageShows(40, 40, 'O', 15, 0)) << "font 0 at size 1";
+    EXPECT_TRUE(PageShows(48, 40, 'k', 15, 0));
     EXPECT_EQ(LitOnPage(), Lit(40, 40, 55, 47));
   }
   // With nothing registered even Triplex is unknown.
@@ -195,7 +312,7 @@ TEST(GraphTextStyle, BadDirectionOrSizeIsRefused) {
     SetTextStyle(TriplexFont, direction, size);
     EXPECT_EQ(GraphResult(), grError);
     OutTextXY(0, 0, "A");
-    EXPECT_TRUE(CellShows(0, 0, 'A', 15, 0)) << "the style is unchanged";
+    EXPECT_TRUE(PageShows(0, 0, 'A', 15, 0)) << "the style is unchanged";
   }
 }
 

@@ -57,6 +57,10 @@ const FieldCase FieldCases[] = {
     {"character", [] { PrintChar('A', 3); }, "  A"},
     {"character width 0", [] { PrintChar('*'); }, "*"},
     {"line end", [] { PrintLineEnd(); }, "\r\n"},
+    // Code page 437 in, UTF-8 out; the field counts characters.
+    {"text above 126 as UTF-8", [] { PrintText("Jos\x82", 6); }, "  Jos\xC3\xA9"},
+    {"box drawing as UTF-8", [] { PrintText("\xC9\xCD\xBB", 4); }, " \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97"},
+    {"character above 126", [] { PrintChar('\x81', 2); }, " \xC3\xBC"},
 };
 
 TEST_F(PrinterTest, FieldsAreRightAligned) {

@@ -1,6 +1,7 @@
 // report_test.cpp -- the monthly report through the real printer channel into
 // a temporary file, against a hand-written expected report and against
-// reports composed here from the civil calendar and the class ranges.
+// reports composed here from the civil calendar and the rhythms' sine rule.
+// (scenarios/report_run_test.cpp checks what whole runs print.)
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "platform/printer.h"
 #include "rhythm/rhythm.h"
 #include "support/device.h"
+#include "support/rhythm_rule.h"
 
 namespace {
 
@@ -40,33 +42,6 @@ const char* const Weekdays[7] = {"Monday  ", "Tuesday ", "Wednsday", "Thursday",
                                  "Friday  ", "Saturday", "Sunday  "};
 const char* const Months[13] = {"",     "January", "Febuary",   "March",   "April",    "May",     "June",
                                 "July", "August",  "September", "October", "November", "December"};
-
-struct ClassRange {
-  char letter;
-  int first, last;
-};
-struct RhythmClasses {
-  int period;
-  std::vector<ClassRange> ranges;
-};
-// The class of each phase, range by range.
-const RhythmClasses Classes[3] = {
-    {23, {{'A', 3, 8}, {'B', 1, 2}, {'B', 9, 10}, {'*', 0, 0}, {'*', 11, 12},
-          {'C', 13, 14}, {'C', 21, 22}, {'D', 15, 20}}},
-    {28, {{'A', 4, 10}, {'B', 1, 3}, {'B', 11, 13}, {'*', 0, 0}, {'*', 14, 14},
-          {'C', 15, 17}, {'C', 25, 27}, {'D', 18, 24}}},
-    {33, {{'A', 5, 12}, {'B', 1, 4}, {'B', 13, 15}, {'*', 0, 0}, {'*', 16, 17},
-          {'C', 18, 20}, {'C', 29, 32}, {'D', 21, 28}}},
-};
-
-char ClassOfAge(const RhythmClasses& rhythm, long age) {
-  if (age < 0) return ' ';
-  const int phase = static_cast<int>(age % rhythm.period);
-  for (const ClassRange& range : rhythm.ranges)
-    if (phase >= range.first && phase <= range.last) return range.letter;
-  ADD_FAILURE() << "no class for phase " << phase;
-  return '?';
-}
 
 chr::sys_days Civil(int month, int day, int year) {
   return chr::sys_days{chr::year{year} / chr::month{static_cast<unsigned>(month)} /
@@ -100,7 +75,7 @@ std::vector<std::string> ComposeReport(const std::string& name, Date birth, int 
     const chr::sys_days date = first + chr::days{day - 1};
     const long age = (date - born).count();
     const unsigned weekday = chr::weekday{date}.iso_encoding() - 1;
-    const char letters[3] = {ClassOfAge(Classes[0], age), ClassOfAge(Classes[1], age), ClassOfAge(Classes[2], age)};
+    const char letters[3] = {ClassOfAge(0, age), ClassOfAge(1, age), ClassOfAge(2, age)};
     lines.push_back(DayRow(Weekdays[weekday], Months[month], day, age, letters));
     if (weekday == 5) lines.push_back("");
   }
@@ -152,10 +127,10 @@ void ExpectPlainLines(const std::string& text) {
 }
 
 TEST_F(Report, SampleJuly1994MatchesTheExpectedFile) {
-  const fs::path expectedPath = fs::path(__FILE__).parent_path() / "data" / "report_sample_july1994.txt";
+  const std::string expectedPath = TestDataPath("report_sample_july1994.txt");
   const std::string expected = ReadWholeFile(expectedPath);
   ASSERT_FALSE(expected.empty()) << expectedPath;
-  // The hand-written file agrees with the civil calendar and the class ranges.
+  // The hand-written file agrees with the civil calendar and the sine rule.
   EXPECT_EQ(SplitLines(expected), ComposeReport("Sample", {11, 20, 1955}, 7, 1994));
 
   const std::string printed = Print("Sample", {11, 20, 1955}, 7, 1994);

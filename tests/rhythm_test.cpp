@@ -1,5 +1,6 @@
 // rhythm_test.cpp -- the calendar against worked examples and an independent
-// civil count (std::chrono), and the rhythms' classes, levels and day walk.
+// civil count (std::chrono), and the rhythms: periods, classes against the
+// classical sine curve, levels from the median line, and the day walk.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +10,7 @@
 #include "state/runstate.h"
 #include "rhythm/rhythm.h"
 #include "support/device.h"
+#include "support/rhythm_rule.h"
 
 namespace {
 
@@ -156,91 +158,101 @@ TEST(Calendar, AdvanceWeekday) {
 
 // ---------------------------------------------------------------- rhythms
 
-TEST(Rhythms, Table) {
-  const struct {
-    int32_t period;
-    int colour;
-  } expected[RhythmCount] = {{23, 2}, {28, 4}, {33, 1}};
-  for (int r = 0; r < RhythmCount; ++r) {
-    EXPECT_EQ(RhythmTable[r].Period, expected[r].period);
-    EXPECT_EQ(RhythmTable[r].Colour, expected[r].colour);
+// The phase, class and chart-phase fields of a rhythm, read by their names.
+struct Fields {
+  int32_t phase;
+  char letter;
+  int16_t chartPhase;
+};
+
+Fields FieldsOf(Rhythm rhythm) {
+  switch (rhythm) {
+    case Physical: return {RunState.PhysicalPhase, RunState.PhysicalClass, RunState.PhysicalChartPhase};
+    case Emotional: return {RunState.EmotionalPhase, RunState.EmotionalClass, RunState.EmotionalChartPhase};
+    default: return {RunState.IntellectualPhase, RunState.IntellectualClass, RunState.IntellectualChartPhase};
   }
-  EXPECT_EQ(RhythmTable[Physical].Phase, &RunStateRecord::PhysicalPhase);
-  EXPECT_EQ(RhythmTable[Emotional].Class, &RunStateRecord::EmotionalClass);
-  EXPECT_EQ(RhythmTable[Intellectual].ChartPhase, &RunStateRecord::IntellectualChartPhase);
 }
 
-struct ClassLevel {
-  char letter;  // '-' where the phase lies beyond the period
-  int16_t level;
-};
+// Each rhythm's period is the number of AdvancePhase steps from 0 back to 0,
+// and it is the classical cycle's; ComputePhases writes each rhythm's own
+// fields. Age 14103 (Sample, 1 July 1994) worked by hand: 14103 = 613 * 23 + 4
+// = 503 * 28 + 19 = 427 * 33 + 12.
+TEST(Rhythms, PeriodsAndFields) {
+  for (int r = 0; r < RhythmCount; ++r) {
+    const Rhythm rhythm = static_cast<Rhythm>(r);
+    int32_t phase = AdvancePhase(rhythm, 0);
+    int steps = 1;
+    for (; phase != 0 && steps <= 40; ++steps) phase = AdvancePhase(rhythm, phase);
+    EXPECT_EQ(steps, ClassicalPeriod[r]) << RhythmTable[r].Name;
+  }
+  ComputeChartFor({11, 20, 1955}, 7, 1994);
+  ASSERT_EQ(RunState.DayCount, 14103);
+  const int32_t phases[RhythmCount] = {4, 19, 12};
+  for (int r = 0; r < RhythmCount; ++r) {
+    const Fields fields = FieldsOf(static_cast<Rhythm>(r));
+    EXPECT_EQ(fields.phase, phases[r]) << RhythmTable[r].Name;
+    EXPECT_EQ(fields.chartPhase, phases[r]) << RhythmTable[r].Name;
+    EXPECT_EQ(fields.letter, ClassBySine(ClassicalPeriod[r], phases[r])) << RhythmTable[r].Name;
+  }
+  // AdvanceDay moves each rhythm's own fields and leaves the chart copies.
+  AdvanceDay();
+  for (int r = 0; r < RhythmCount; ++r) {
+    const Fields fields = FieldsOf(static_cast<Rhythm>(r));
+    EXPECT_EQ(fields.phase, phases[r] + 1) << RhythmTable[r].Name;
+    EXPECT_EQ(fields.letter, ClassBySine(ClassicalPeriod[r], phases[r] + 1)) << RhythmTable[r].Name;
+    EXPECT_EQ(fields.chartPhase, phases[r]) << RhythmTable[r].Name;
+  }
+}
 
-// Phase by phase: the class letter and chart level of each rhythm.
-const ClassLevel PhaseTable[33][RhythmCount] = {
-    {{'*', 120}, {'*', 119}, {'*', 121}},  // 0
-    {{'B', 105}, {'B', 104}, {'B', 106}},  // 1
-    {{'B', 105}, {'B', 104}, {'B', 106}},  // 2
-    {{'A', 75}, {'B', 104}, {'B', 106}},   // 3
-    {{'A', 75}, {'A', 74}, {'B', 106}},    // 4
-    {{'A', 75}, {'A', 74}, {'A', 76}},     // 5
-    {{'A', 75}, {'A', 74}, {'A', 76}},     // 6
-    {{'A', 75}, {'A', 74}, {'A', 76}},     // 7
-    {{'A', 75}, {'A', 74}, {'A', 76}},     // 8
-    {{'B', 105}, {'A', 74}, {'A', 76}},    // 9
-    {{'B', 105}, {'A', 74}, {'A', 76}},    // 10
-    {{'*', 120}, {'B', 104}, {'A', 76}},   // 11
-    {{'*', 120}, {'B', 104}, {'A', 76}},   // 12
-    {{'C', 135}, {'B', 104}, {'B', 106}},  // 13
-    {{'C', 135}, {'*', 119}, {'B', 106}},  // 14
-    {{'D', 165}, {'C', 134}, {'B', 106}},  // 15
-    {{'D', 165}, {'C', 134}, {'*', 121}},  // 16
-    {{'D', 165}, {'C', 134}, {'*', 121}},  // 17
-    {{'D', 165}, {'D', 164}, {'C', 136}},  // 18
-    {{'D', 165}, {'D', 164}, {'C', 136}},  // 19
-    {{'D', 165}, {'D', 164}, {'C', 136}},  // 20
-    {{'C', 135}, {'D', 164}, {'D', 166}},  // 21
-    {{'C', 135}, {'D', 164}, {'D', 166}},  // 22
-    {{'-', 0}, {'D', 164}, {'D', 166}},    // 23
-    {{'-', 0}, {'D', 164}, {'D', 166}},    // 24
-    {{'-', 0}, {'C', 134}, {'D', 166}},    // 25
-    {{'-', 0}, {'C', 134}, {'D', 166}},    // 26
-    {{'-', 0}, {'C', 134}, {'D', 166}},    // 27
-    {{'-', 0}, {'-', 0}, {'D', 166}},      // 28
-    {{'-', 0}, {'-', 0}, {'C', 136}},      // 29
-    {{'-', 0}, {'-', 0}, {'C', 136}},      // 30
-    {{'-', 0}, {'-', 0}, {'C', 136}},      // 31
-    {{'-', 0}, {'-', 0}, {'C', 136}},      // 32
-};
-
-// Walks each rhythm through one whole period from 0 with AdvancePhase.
-TEST(Rhythms, OnePeriodWalksThePhaseTable) {
+// Every phase of one whole period, walked from 0 with AdvancePhase: its
+// class by the sine rule and its level from the median line.
+TEST(Rhythms, OnePeriodFollowsTheCurve) {
   for (int r = 0; r < RhythmCount; ++r) {
     const Rhythm rhythm = static_cast<Rhythm>(r);
     SCOPED_TRACE(RhythmTable[r].Name);
+    const int period = ClassicalPeriod[r];
     int32_t phase = 0;
-    for (int32_t step = 0; step < RhythmTable[r].Period; ++step) {
+    for (int32_t step = 0; step < period; ++step) {
       ASSERT_EQ(phase, step);
-      const ClassLevel& want = PhaseTable[step][r];
-      ASSERT_NE(want.letter, '-');
       char letter = '?';
       int16_t level = -1;
       ASSERT_TRUE(ClassifyPhase(rhythm, phase, letter, level)) << phase;
-      EXPECT_EQ(letter, want.letter) << "phase " << phase;
-      EXPECT_EQ(level, want.level) << "phase " << phase;
+      EXPECT_EQ(letter, ClassBySine(period, phase)) << "phase " << phase;
+      EXPECT_EQ(level, LevelOfClass(r, letter)) << "phase " << phase;
       phase = AdvancePhase(rhythm, phase);
     }
     EXPECT_EQ(phase, 0);
-    const int32_t period = RhythmTable[r].Period;
-    if (period < 33) {
-      EXPECT_EQ(PhaseTable[period][r].letter, '-');
-    }
+  }
+}
+
+// Rows worked by hand from the levels: the median line is at 120 and the
+// physical curve's classes stand 45 and 15 pixels from it; the emotional
+// curve is one pixel higher, the intellectual one lower.
+TEST(Rhythms, HandCheckedLevels) {
+  const struct {
+    Rhythm rhythm;
+    int32_t phase;
+    char letter;
+    int16_t level;
+  } rows[] = {
+      {Physical, 0, '*', 120},  {Physical, 5, 'A', 75},      {Physical, 17, 'D', 165},
+      {Physical, 22, 'C', 135}, {Emotional, 2, 'B', 104},    {Emotional, 14, '*', 119},
+      {Emotional, 7, 'A', 74},  {Emotional, 21, 'D', 164},   {Intellectual, 16, '*', 121},
+      {Intellectual, 8, 'A', 76}, {Intellectual, 30, 'C', 136}, {Intellectual, 25, 'D', 166},
+  };
+  for (const auto& row : rows) {
+    char letter = '?';
+    int16_t level = -1;
+    ASSERT_TRUE(ClassifyPhase(row.rhythm, row.phase, letter, level));
+    EXPECT_EQ(letter, row.letter) << RhythmTable[row.rhythm].Name << " " << row.phase;
+    EXPECT_EQ(level, row.level) << RhythmTable[row.rhythm].Name << " " << row.phase;
   }
 }
 
 TEST(Rhythms, PhasesOutsideThePeriodHaveNoClass) {
   for (int r = 0; r < RhythmCount; ++r) {
     const Rhythm rhythm = static_cast<Rhythm>(r);
-    const int32_t period = RhythmTable[r].Period;
+    const int32_t period = ClassicalPeriod[r];
     for (int32_t phase : {-1, -(period - 1), period, period + 1}) {
       char letter = 'x';
       int16_t level = 7;
@@ -252,8 +264,8 @@ TEST(Rhythms, PhasesOutsideThePeriodHaveNoClass) {
 TEST(Rhythms, LastPhaseWrapsToZero) {
   for (int r = 0; r < RhythmCount; ++r) {
     const Rhythm rhythm = static_cast<Rhythm>(r);
-    EXPECT_EQ(AdvancePhase(rhythm, RhythmTable[r].Period - 1), 0);
-    EXPECT_EQ(AdvancePhase(rhythm, RhythmTable[r].Period - 2), RhythmTable[r].Period - 1);
+    EXPECT_EQ(AdvancePhase(rhythm, ClassicalPeriod[r] - 1), 0);
+    EXPECT_EQ(AdvancePhase(rhythm, ClassicalPeriod[r] - 2), ClassicalPeriod[r] - 1);
     EXPECT_EQ(AdvancePhase(rhythm, -3), -2);
   }
   // Phases 22, 22, 22 on the 1st: day 2 wraps the physical one only.
@@ -303,15 +315,16 @@ TEST(Rhythms, WorkedExamples) {
                                     << " -> " << c.chartMonth << " " << c.chartYear);
     ComputeChartFor(c.birth, c.chartMonth, c.chartYear);
     for (int r = 0; r < RhythmCount; ++r) {
-      EXPECT_EQ(RunState.*RhythmTable[r].Phase, c.phases[r]);
-      EXPECT_EQ(RunState.*RhythmTable[r].ChartPhase, c.phases[r]);
-      EXPECT_EQ(RunState.*RhythmTable[r].Class, c.classes[r]);
+      const Fields fields = FieldsOf(static_cast<Rhythm>(r));
+      EXPECT_EQ(fields.phase, c.phases[r]);
+      EXPECT_EQ(fields.chartPhase, c.phases[r]);
+      EXPECT_EQ(fields.letter, c.classes[r]);
     }
     int day = 1;
     for (const LaterDay& later : c.later) {
       for (; day < later.day; ++day) AdvanceDay();
-      EXPECT_EQ(RunState.*RhythmTable[later.rhythm].Phase, later.phase) << "day " << later.day;
-      EXPECT_EQ(RunState.*RhythmTable[later.rhythm].Class, later.letter) << "day " << later.day;
+      EXPECT_EQ(FieldsOf(later.rhythm).phase, later.phase) << "day " << later.day;
+      EXPECT_EQ(FieldsOf(later.rhythm).letter, later.letter) << "day " << later.day;
     }
   }
 }
@@ -327,17 +340,11 @@ TEST(Rhythms, WalkAgreesWithTheAge) {
       for (int day = 1; day <= days; ++day) {
         for (int r = 0; r < RhythmCount; ++r) {
           const Rhythm rhythm = static_cast<Rhythm>(r);
-          const char got = RunState.*RhythmTable[r].Class;
-          if (RunState.DayCount < 0) {
-            EXPECT_EQ(got, NoClass) << "age " << RunState.DayCount;
-            continue;
+          const Fields fields = FieldsOf(rhythm);
+          EXPECT_EQ(fields.letter, ClassOfAge(r, RunState.DayCount)) << "age " << RunState.DayCount;
+          if (RunState.DayCount >= 0) {
+            EXPECT_EQ(fields.phase, RunState.DayCount % ClassicalPeriod[r]) << "age " << RunState.DayCount;
           }
-          const int32_t phase = RunState.DayCount % RhythmTable[r].Period;
-          EXPECT_EQ(RunState.*RhythmTable[r].Phase, phase) << "age " << RunState.DayCount;
-          char letter = '?';
-          int16_t level = 0;
-          ClassifyPhase(rhythm, phase, letter, level);
-          EXPECT_EQ(got, letter) << "age " << RunState.DayCount;
         }
         AdvanceDay();
       }
@@ -353,14 +360,14 @@ TEST(Rhythms, NoClassBeforeTheBirthDate) {
   EXPECT_EQ(RunState.IntellectualPhase, 0);
   EXPECT_EQ(RunState.PhysicalPhase, -4);
   EXPECT_EQ(RunState.EmotionalPhase, -25);
-  for (int r = 0; r < RhythmCount; ++r) EXPECT_EQ(RunState.*RhythmTable[r].Class, NoClass);
+  for (int r = 0; r < RhythmCount; ++r) EXPECT_EQ(FieldsOf(static_cast<Rhythm>(r)).letter, NoClass);
 
   // Born on the 31st of the chart month: age -30 on the 1st, physical phase 0 on day 8.
   ComputeChartFor({1, 31, 1990}, 1, 1990);
   ASSERT_EQ(RunState.DayCount, -30);
   for (int day = 1; day <= 30; ++day) {
     for (int r = 0; r < RhythmCount; ++r)
-      EXPECT_EQ(RunState.*RhythmTable[r].Class, NoClass) << "day " << day << " " << RhythmTable[r].Name;
+      EXPECT_EQ(FieldsOf(static_cast<Rhythm>(r)).letter, NoClass) << "day " << day << " " << RhythmTable[r].Name;
     if (day == 8) {
       EXPECT_EQ(RunState.PhysicalPhase, 0);
     }
@@ -368,11 +375,11 @@ TEST(Rhythms, NoClassBeforeTheBirthDate) {
   }
   EXPECT_EQ(RunState.DayCount, 0);
   for (int r = 0; r < RhythmCount; ++r) {
-    EXPECT_EQ(RunState.*RhythmTable[r].Phase, 0);
-    EXPECT_EQ(RunState.*RhythmTable[r].Class, '*');
+    EXPECT_EQ(FieldsOf(static_cast<Rhythm>(r)).phase, 0);
+    EXPECT_EQ(FieldsOf(static_cast<Rhythm>(r)).letter, '*');
   }
   AdvanceDay();
-  for (int r = 0; r < RhythmCount; ++r) EXPECT_EQ(RunState.*RhythmTable[r].Class, 'B');
+  for (int r = 0; r < RhythmCount; ++r) EXPECT_EQ(FieldsOf(static_cast<Rhythm>(r)).letter, 'B');
 }
 
 TEST(Rhythms, BirthdayInTheMiddleOfTheChartMonth) {
@@ -388,9 +395,9 @@ TEST(Rhythms, BirthdayInTheMiddleOfTheChartMonth) {
   EXPECT_EQ(RunState.WeekdayName, "Friday  ");  // 15 June 1990
   const char birthday[] = {'*', '*', '*'};
   const char nextDay[] = {'B', 'B', 'B'};
-  for (int r = 0; r < RhythmCount; ++r) EXPECT_EQ(RunState.*RhythmTable[r].Class, birthday[r]);
+  for (int r = 0; r < RhythmCount; ++r) EXPECT_EQ(FieldsOf(static_cast<Rhythm>(r)).letter, birthday[r]);
   AdvanceDay();
-  for (int r = 0; r < RhythmCount; ++r) EXPECT_EQ(RunState.*RhythmTable[r].Class, nextDay[r]);
+  for (int r = 0; r < RhythmCount; ++r) EXPECT_EQ(FieldsOf(static_cast<Rhythm>(r)).letter, nextDay[r]);
 }
 
 }  // namespace

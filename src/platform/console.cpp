@@ -16,6 +16,8 @@ namespace {
 constexpr std::size_t MaxLineLength = 126;  // characters of a line, CR LF not counted
 constexpr std::size_t MaxTokenLength = 32;  // characters of a number token that count
 constexpr std::size_t TypeAheadLimit = 256; // keys held from a Delay; more are dropped
+constexpr int FirstCharacter = 32;          // key codes typed as characters: code page 437
+constexpr int LastCharacter = 255;
 constexpr char CarriageReturn = 13;
 constexpr char LineFeed = 10;
 
@@ -128,7 +130,10 @@ bool EditLine(std::string& typed, int key) {
     case KeyCtrlD: RecallPrevious(typed, false); break;
     case KeyCtrlF: RecallPrevious(typed, true); break;
     default:
-      if (key >= 32 && key <= 126) AppendChar(typed, static_cast<char>(key));
+      // Every character of the set from the blank up, 127 (the house) included;
+      // a character is one byte of the line, so Ctrl-D and Ctrl-F recall
+      // characters.
+      if (key >= FirstCharacter && key <= LastCharacter) AppendChar(typed, static_cast<char>(key));
       break;
   }
   return false;

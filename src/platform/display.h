@@ -7,7 +7,9 @@
 
 #include <cstdint>
 
-// Key codes DisplayNextKey returns besides printable ASCII (32..126).
+// Key codes DisplayNextKey returns besides typed characters, which come as
+// their code page 437 codes (32..255: ASCII, then the accented letters,
+// symbols and box-drawing characters of the PC's set).
 constexpr int KeyNone = -1;          // the deadline passed first
 constexpr int KeyEnter = 0x0D;
 constexpr int KeyBackspace = 0x08;

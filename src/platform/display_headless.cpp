@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/byte_keyboard.h"
 #include "platform/display.h"
 #include "platform/framebuffer.h"
 #include "platform/png.h"
@@ -23,6 +24,7 @@ struct HeadlessRecord {
   FILE* trace = nullptr;      // --trace; null: no trace
   int frameNumber = 0;        // of the last frame written
   bool inputEnded = false;    // standard input reached its end (or failed)
+  ByteKeyboard keyboard;      // standard input's UTF-8 decoding between bytes
   unsigned char buffer[4096]; // standard input read ahead
   std::size_t bufferLength = 0;
   std::size_t bufferPos = 0;
@@ -35,7 +37,9 @@ const char* const UsageText =
 
 const char* const HelpText =
     "Runs the biorhythm program without a window, for scripts and tests. Standard\n"
-    "input is the keyboard, byte by byte: printable characters are typed; a newline\n"
+    "input is the keyboard, as UTF-8 text: each character of the PC character set\n"
+    "(code page 437: ASCII, accented letters such as \xc3\xa9 and \xc3\x9c, ...) is\n"
+    "typed; characters it lacks and bytes that are not UTF-8 are ignored. A newline\n"
     "or carriage return is Enter; 0x08 or 0x7F Backspace; 0x1B Esc; 0x01, 0x04,\n"
     "0x06, 0x13 Ctrl-A, D, F, S; 0x03 Ctrl-Break. The end of standard input is the\n"
     "window being closed (exit code 255). Waits take no time: the clock is virtual.\n"
@@ -111,23 +115,6 @@ int NextByte() {
   return Headless.buffer[Headless.bufferPos++];
 }
 
-// A byte of standard input as a key; KeyNone for bytes that are no key.
-int KeyOfByte(int byte) {
-  switch (byte) {
-    case '\n':
-    case '\r': return KeyEnter;
-    case 0x08:
-    case 0x7F: return KeyBackspace;
-    case 0x1B: return KeyEscape;
-    case 0x01: return KeyCtrlA;
-    case 0x04: return KeyCtrlD;
-    case 0x06: return KeyCtrlF;
-    case 0x13: return KeyCtrlS;
-    case 0x03: return KeyBreak;
-    default: return byte >= 32 && byte <= 126 ? byte : KeyNone;
-  }
-}
-
 }  // namespace
 
 void DisplayParseArguments(int argc, char** argv) {
@@ -168,7 +155,7 @@ int DisplayNextKey(int64_t deadlineMs) {
   for (;;) {
     int byte = NextByte();
     if (byte < 0) return KeyClosed;
-    int key = KeyOfByte(byte);
+    int key = KeyOfByte(Headless.keyboard, static_cast<unsigned char>(byte));
     if (key != KeyNone) return key;
   }
 }

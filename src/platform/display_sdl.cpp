@@ -1,12 +1,9 @@
-// display_sdl.cpp -- the display seam as an SDL2 window: the shown page
-// scaled to the 4:3 shape of the monitor it was made for, the window's
-// keyboard, real time, screenshots. Touches SDL and the screenshot files.
+// display_sdl.cpp -- the display seam as an SDL2 window: the shown page scaled
+// to the 4:3 shape of the monitor it was made for, the window's keyboard and
+// its own keys (screenshots, full screen), real time. Touches SDL.
 #include <SDL.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,23 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/display.h"
 #include "platform/framebuffer.h"
-#include "platform/png.h"
+#include "platform/latency_log.h"
+#include "platform/screenshot.h"
 #include "platform/window_icon.h"
 
 namespace {
 
-constexpr std::size_t KeyQueueLimit = 64;   // typed characters not yet taken
-constexpr int ShotWidth = 1600;             // screenshots: 2.5 x 640, nearest
-constexpr int ShotHeight = 1200;            // 6 x 200
-constexpr std::size_t LatencyLogSize = 8192;
+constexpr std::size_t KeyQueueLimit = 64;  // typed characters not yet taken
 
-struct LatencyMark {
-  char kind;          // 'K' key taken, 'P' page presented, 'D' Delay starts, 'E' its deadline passed
-  uint32_t eventMs;   // K: the key event's SDL timestamp; P, E: SDL_GetTicks(); D: the ms asked for
-  uint64_t atUs;      // when it happened, on the performance counter
-};
+// The width of the 4:3 picture k x 200 rows tall: k x 800 / 3 columns, rounded.
+constexpr int PictureWidth(int k) { return (800 * k + 1) / 3; }
 
 struct TypedKey {
   int key;
@@ -54,9 +47,6 @@ struct WindowRecord {
   std::vector<ColumnTap> columns;    // how each column of page is sampled
   bool presented = false;            // something was presented: PresentedPixels is on screen
   std::deque<TypedKey> keys;         // keys decoded from events, not yet returned
-  std::vector<LatencyMark> latency;  // ring, kept only when the log is asked for
-  std::size_t latencyNext = 0;
-  const char* latencyPath = nullptr;
 };
 
 WindowRecord Window;
@@ -90,30 +80,6 @@ const char* const HelpText =
     "Exit codes: 0 when you decline another chart; 1 when no window can be opened\n"
     "(no X or Wayland session: DISPLAY and WAYLAND_DISPLAY unset); 255 after\n"
     "Ctrl-Break or closing the window.\n";
-
-uint64_t MicrosNow() {
-  // In two parts: counter x 10^6 overflows 64 bits after a few hours of uptime.
-  uint64_t counter = SDL_GetPerformanceCounter(), frequency = SDL_GetPerformanceFrequency();
-  return counter / frequency * 1000000 + counter % frequency * 1000000 / frequency;
-}
-
-void Mark(char kind, uint32_t eventMs) {
-  if (!Window.latencyPath) return;
-  Window.latency[Window.latencyNext % LatencyLogSize] = {kind, eventMs, MicrosNow()};
-  ++Window.latencyNext;
-}
-
-void DumpLatency() {
-  if (!Window.latencyPath) return;
-  FILE* out = std::fopen(Window.latencyPath, "w");
-  if (!out) return;
-  std::size_t first = Window.latencyNext > LatencyLogSize ? Window.latencyNext - LatencyLogSize : 0;
-  for (std::size_t i = first; i < Window.latencyNext; ++i) {
-    const LatencyMark& m = Window.latency[i % LatencyLogSize];
-    std::fprintf(out, "%c %u %llu\n", m.kind, m.eventMs, static_cast<unsigned long long>(m.atUs));
-  }
-  std::fclose(out);
-}
 
 // ---- Drawing the page ----
 
@@ -192,20 +158,12 @@ void UploadPage(int width) {
   std::memcpy(PresentedPixels, pixels, PageBytes);
 }
 
-// The 4:3 picture: k x 200 rows and k x 800 / 3 columns, centred.
+// The 4:3 picture, k x 200 rows and PictureWidth(k) columns, centred; below k = 1 just the shape.
 SDL_Rect Letterbox(int outWidth, int outHeight) {
   int k = std::min(outHeight / ScreenHeight, outWidth * 3 / 800);
-  SDL_Rect r;
-  if (k >= 1) {
-    r.h = ScreenHeight * k;
-    r.w = (800 * k + 1) / 3;
-  } else {  // smaller than the smallest whole factor: just keep the shape
-    r.w = std::min(outWidth, outHeight * 4 / 3);
-    r.h = r.w * 3 / 4;
-  }
-  r.x = (outWidth - r.w) / 2;
-  r.y = (outHeight - r.h) / 2;
-  return r;
+  int width = k >= 1 ? PictureWidth(k) : std::min(outWidth, outHeight * 4 / 3);
+  int height = k >= 1 ? ScreenHeight * k : width * 3 / 4;
+  return {(outWidth - width) / 2, (outHeight - height) / 2, width, height};
 }
 
 void Present() {
@@ -219,7 +177,7 @@ void Present() {
   SDL_RenderCopy(Window.renderer, Window.page, nullptr, &target);
   SDL_RenderPresent(Window.renderer);
   Window.presented = true;
-  Mark('P', SDL_GetTicks());
+  LatencyMark('P', SDL_GetTicks());
 }
 
 // Presents unless the window shows this very page already.
@@ -227,35 +185,10 @@ void PresentChanges() {
   if (!Window.presented || std::memcmp(PresentedPixels, ShownPixels(), PageBytes) != 0) Present();
 }
 
-// ---- Window keys ----
+// ---- Window commands: screenshots and full screen ----
 
-// Gives the finished picture its name; false when the name is taken. link(2)
-// never replaces a file, not even one another copy of the program saved a
-// moment ago.
-bool TakeShotName(const std::string& temp, const char* name) {
-  if (link(temp.c_str(), name) == 0) return true;
-  if (errno == EEXIST) return false;
-  // A folder without hard links (FAT, some network shares): look, then rename.
-  struct stat info {};
-  return stat(name, &info) != 0 && std::rename(temp.c_str(), name) == 0;
-}
-
-// The shown page, 2.5 x 6 by nearest (4:3), as the first free biorhythm-NNNN.png.
-void SaveScreenshot() {
-  static std::vector<uint8_t> shot(static_cast<std::size_t>(ShotWidth * ShotHeight));
-  const uint8_t* pixels = ShownPixels();
-  for (int y = 0; y < ShotHeight; ++y)
-    for (int x = 0; x < ShotWidth; ++x)
-      shot[static_cast<std::size_t>(y * ShotWidth + x)] = pixels[(y / 6) * ScreenWidth + x * 2 / 5];
-  std::string temp = ".biorhythm-shot-" + std::to_string(getpid()) + ".png";
-  if (!WriteIndexedPng(temp, shot.data(), ShotWidth, ShotHeight)) return;
-  char name[32];
-  for (int n = 1; n <= 9999; ++n) {
-    std::snprintf(name, sizeof name, "biorhythm-%04d.png", n);
-    if (TakeShotName(temp, name)) break;
-  }
-  unlink(temp.c_str());
-}
+// The shown page as the next biorhythm-NNNN.png.
+void SaveShownPage() { SaveScreenshot(ShownPixels()); }
 
 void ToggleFullScreen() {
   bool full = SDL_GetWindowFlags(Window.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -263,38 +196,48 @@ void ToggleFullScreen() {
   Present();
 }
 
-// The console key of a key press with Ctrl held, or KeyNone.
-int CtrlKey(SDL_Keycode sym) {
-  switch (sym) {
-    case SDLK_a: return KeyCtrlA;
-    case SDLK_d: return KeyCtrlD;
-    case SDLK_f: return KeyCtrlF;
-    case SDLK_s: return KeyCtrlS;
-    case SDLK_c:
-    case SDLK_PAUSE:
-    case SDLK_CANCEL:
-    case SDLK_SCROLLLOCK: return KeyBreak;
-    case SDLK_F5: SaveScreenshot(); return KeyNone;
-    default: return KeyNone;
-  }
+// The key presses the window keeps for itself; the program never sees them.
+struct CommandKey {
+  SDL_Keycode sym;
+  uint16_t held;  // a modifier that must be held (either side), or 0
+  void (*run)();
+};
+
+const CommandKey CommandKeys[] = {
+    {SDLK_F12, 0, SaveShownPage},       {SDLK_F5, KMOD_CTRL, SaveShownPage},
+    {SDLK_F11, 0, ToggleFullScreen},    {SDLK_RETURN, KMOD_ALT, ToggleFullScreen},
+    {SDLK_KP_ENTER, KMOD_ALT, ToggleFullScreen},
+};
+
+// The window command of a key press, or null.
+const CommandKey* CommandOf(const SDL_Keysym& keysym) {
+  for (const CommandKey& command : CommandKeys)
+    if (keysym.sym == command.sym && (!command.held || (keysym.mod & command.held))) return &command;
+  return nullptr;
 }
 
-int KeyOfPress(const SDL_KeyboardEvent& key) {
-  SDL_Keycode sym = key.keysym.sym;
-  uint16_t mod = key.keysym.mod;
-  bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
-  if ((enter && (mod & KMOD_ALT)) || sym == SDLK_F11) {
-    if (!key.repeat) ToggleFullScreen();
-    return KeyNone;
-  }
-  if (sym == SDLK_F12) {
-    if (!key.repeat) SaveScreenshot();
-    return KeyNone;
-  }
-  if (mod & KMOD_CTRL) return key.repeat && sym == SDLK_F5 ? KeyNone : CtrlKey(sym);
-  if (enter) return KeyEnter;
-  if (sym == SDLK_BACKSPACE) return KeyBackspace;
-  if (sym == SDLK_ESCAPE) return KeyEscape;
+// ---- Keys for the program ----
+
+// The console's keys among the key presses, with Ctrl held or not. Typed
+// characters come as text events instead (TypeText).
+struct PressKey {
+  SDL_Keycode sym;
+  bool ctrl;
+  int key;
+};
+
+const PressKey PressKeys[] = {
+    {SDLK_RETURN, false, KeyEnter},   {SDLK_KP_ENTER, false, KeyEnter}, {SDLK_BACKSPACE, false, KeyBackspace},
+    {SDLK_ESCAPE, false, KeyEscape},  {SDLK_a, true, KeyCtrlA},         {SDLK_d, true, KeyCtrlD},
+    {SDLK_f, true, KeyCtrlF},         {SDLK_s, true, KeyCtrlS},         {SDLK_c, true, KeyBreak},
+    {SDLK_PAUSE, true, KeyBreak},     {SDLK_CANCEL, true, KeyBreak},    {SDLK_SCROLLLOCK, true, KeyBreak},
+};
+
+// The console key of a key press, or KeyNone.
+int KeyOfPress(const SDL_Keysym& keysym) {
+  bool ctrl = keysym.mod & KMOD_CTRL;
+  for (const PressKey& press : PressKeys)
+    if (keysym.sym == press.sym && ctrl == press.ctrl) return press.key;
   return KeyNone;
 }
 
@@ -303,22 +246,50 @@ void QueueKey(int key, uint32_t eventMs) {
   Window.keys.push_back({key, eventMs});
 }
 
+// UTF-8 text as the keyboard layout, a dead key, compose or an input method
+// made it (an event's text ends with a whole character): each character code
+// page 437 has is typed as its code, the rest ignored.
+void TypeText(const SDL_TextInputEvent& text) {
+  Utf8Reader reader;
+  for (const char* c = text.text; *c; ++c) {
+    int32_t character = Utf8Feed(reader, static_cast<unsigned char>(*c));
+    int code = character == Utf8Incomplete ? -1 : Cp437FromUnicode(static_cast<char32_t>(character));
+    if (code >= 32) QueueKey(code, text.timestamp);
+  }
+}
+
+// ---- Events ----
+
+// A press with Ctrl held or a window command types nothing, though SDL may
+// queue its text right behind it (to X, Ctrl+1 is "1"): that text goes.
+void DropTextOfPress() {
+  SDL_Event next;
+  if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == SDL_TEXTINPUT)
+    SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+}
+
+// A key press is a window command (run once, not again while the key is
+// held) or a key for the program.
+void HandlePress(const SDL_KeyboardEvent& press) {
+  const CommandKey* command = CommandOf(press.keysym);
+  if (command || (press.keysym.mod & KMOD_CTRL)) DropTextOfPress();
+  if (!command) QueueKey(KeyOfPress(press.keysym), press.timestamp);
+  else if (!press.repeat) command->run();
+}
+
+bool NeedsRepaint(uint8_t windowEvent) {
+  return windowEvent == SDL_WINDOWEVENT_EXPOSED || windowEvent == SDL_WINDOWEVENT_RESIZED ||
+         windowEvent == SDL_WINDOWEVENT_SIZE_CHANGED || windowEvent == SDL_WINDOWEVENT_SHOWN;
+}
+
 void HandleEvent(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT:
-      Window.keys.clear();
-      Window.keys.push_back({KeyClosed, event.quit.timestamp});
-      break;
+    case SDL_QUIT: Window.keys.assign(1, {KeyClosed, event.quit.timestamp}); break;  // keys typed ahead go
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_RESIZED ||
-          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_SHOWN)
-        Present();
+      if (NeedsRepaint(event.window.event)) Present();
       break;
-    case SDL_TEXTINPUT:
-      for (const char* c = event.text.text; *c; ++c)
-        if (*c >= 32 && *c <= 126) QueueKey(*c, event.text.timestamp);
-      break;
-    case SDL_KEYDOWN: QueueKey(KeyOfPress(event.key), event.key.timestamp); break;
+    case SDL_TEXTINPUT: TypeText(event.text); break;
+    case SDL_KEYDOWN: HandlePress(event.key); break;
     default: break;
   }
 }
@@ -346,18 +317,17 @@ void IgnoreUnusedEvents() {
 
 // The largest whole factor whose window fits 90 % of the desktop, 1 to 4.
 int FirstFactor() {
-  SDL_Rect usable{0, 0, 1067, 800};
+  SDL_Rect usable{0, 0, PictureWidth(4), ScreenHeight * 4};
   SDL_GetDisplayUsableBounds(0, &usable);
   int k = 4;
-  while (k > 1 && ((800 * k + 1) / 3 > usable.w * 9 / 10 || ScreenHeight * k > usable.h * 9 / 10)) --k;
+  while (k > 1 && (PictureWidth(k) > usable.w * 9 / 10 || ScreenHeight * k > usable.h * 9 / 10)) --k;
   return k;
 }
 
 bool CreateRenderer() {
   Window.renderer = SDL_CreateRenderer(Window.window, -1, SDL_RENDERER_TARGETTEXTURE);
   if (!Window.renderer) Window.renderer = SDL_CreateRenderer(Window.window, -1, SDL_RENDERER_SOFTWARE);
-  if (!Window.renderer) return false;
-  return PreparePage(ScreenWidth);
+  return Window.renderer && PreparePage(ScreenWidth);
 }
 
 // The title's bird (data/biorhythm.png, compiled in) as the window's icon.
@@ -371,15 +341,14 @@ void SetIcon() {
   SDL_FreeSurface(icon);
 }
 
-bool IsSet(const char* name) {
-  const char* value = std::getenv(name);
-  return value && *value;
-}
-
 // With neither an X nor a Wayland session named there is nothing to open; SDL
 // would still try each driver, and its Wayland driver complains on standard
 // error. A driver the user chose (SDL_VIDEODRIVER) is always tried.
-bool NoSession() { return !IsSet("SDL_VIDEODRIVER") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY"); }
+bool NoSession() {
+  for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* value = std::getenv(name); value && *value) return false;
+  return true;
+}
 
 // SDL falls back to drivers that draw nowhere when there is no X or Wayland
 // session; for the program that is no display at all.
@@ -420,20 +389,18 @@ bool DisplayOpen() {
     return false;
   }
   int k = FirstFactor();
-  Window.window = SDL_CreateWindow("Biorhythm", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   (800 * k + 1) / 3, ScreenHeight * k,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  Window.window = SDL_CreateWindow("Biorhythm", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, PictureWidth(k),
+                                   ScreenHeight * k, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!Window.window || !CreateRenderer()) {
     SDL_Quit();
     Window = WindowRecord{};
     return false;
   }
-  SDL_SetWindowMinimumSize(Window.window, 267, 200);
+  SDL_SetWindowMinimumSize(Window.window, PictureWidth(1), ScreenHeight);
   SetIcon();
   IgnoreUnusedEvents();
   SDL_StartTextInput();
-  Window.latencyPath = std::getenv("BIORHYTHM_LATENCY_LOG");
-  if (Window.latencyPath) Window.latency.resize(LatencyLogSize);
+  LatencyLogOpen();
   return true;
 }
 
@@ -441,7 +408,7 @@ void DisplayPageChanged() { PresentChanges(); }
 
 void DisplayWaitBegins(WaitKind kind, int ms) {
   PresentChanges();
-  if (kind == WaitKind::Delay) Mark('D', static_cast<uint32_t>(ms));
+  if (kind == WaitKind::Delay) LatencyMark('D', static_cast<uint32_t>(ms));
 }
 
 int DisplayNextKey(int64_t deadlineMs) {
@@ -453,7 +420,7 @@ int DisplayNextKey(int64_t deadlineMs) {
   while (Window.keys.empty()) {
     if (!WaitForEvent(deadlineMs, event)) {
       if (deadlineMs >= 0) {
-        Mark('E', SDL_GetTicks());
+        LatencyMark('E', SDL_GetTicks());
         return KeyNone;
       }
       return KeyClosed;  // the event queue failed: nothing more can be typed
@@ -462,7 +429,7 @@ int DisplayNextKey(int64_t deadlineMs) {
   }
   TypedKey typed = Window.keys.front();
   Window.keys.pop_front();
-  Mark('K', typed.eventMs);
+  LatencyMark('K', typed.eventMs);
   return typed.key;
 }
 
@@ -477,4 +444,4 @@ int64_t DisplayNowMs() {
 // second X connection, and when the window is destroyed first the server
 // answers with BadWindow, which Xlib's default handler turns into exit code 1
 // as SDL_Quit closes that connection.
-void DisplayClose(int) { DumpLatency(); }
+void DisplayClose(int) { LatencyLogWrite(); }

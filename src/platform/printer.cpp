@@ -1,8 +1,10 @@
 // printer.cpp -- the printer channel: jobs, fields and line ends over the
 // device (printer_device.h), opened at a job's first byte and closed at its
-// end. A failed write fails the rest of the job. Touches nothing else.
+// end. A failed write fails the rest of the job. The program's text is code
+// page 437; it leaves as UTF-8. Touches nothing else.
 #include "platform/printer.h"
 
+#include "platform/cp437.h"
 #include "platform/printer_device.h"
 
 namespace {
@@ -37,10 +39,12 @@ void Emit(const std::string& bytes) {
   if (!PrinterDeviceWrite(bytes.data(), bytes.size())) Fail();
 }
 
+// The field is padded in characters, then converted: a character above 126
+// takes two or three bytes, yet one place of the field.
 std::string Field(const std::string& value, int width) {
   std::size_t pad = width > 0 && static_cast<std::size_t>(width) > value.size()
                         ? static_cast<std::size_t>(width) - value.size() : 0;
-  return std::string(pad, ' ') + value;
+  return Utf8FromCp437(std::string(pad, ' ') + value);
 }
 
 }  // namespace

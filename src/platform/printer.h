@@ -4,6 +4,8 @@
 // (output/) and the driver (app/). Each write reaches the device at once.
 // A failed write is a printer failure: the job's later writes are skipped
 // and PrinterFailed() says so; nothing else in the program is affected.
+// Text is given in code page 437 and reaches the device as UTF-8 (ASCII, and
+// so every fixed text of the report, unchanged).
 #pragma once
 
 #include <cstdint>
@@ -16,7 +18,7 @@ void SetPrinterPath(const std::string& path);
 // Starts a job: clears the failure of the previous one.
 void PrinterBeginJob();
 // Writes a text, number or character right-aligned in a field of width
-// (blanks on the left; nothing is ever cut; width 0: the value alone).
+// characters (blanks on the left; nothing is ever cut; width 0: the value alone).
 void PrintText(const std::string& text, int width = 0);
 void PrintInteger(int32_t value, int width = 0);
 void PrintChar(char c, int width = 0);

@@ -59,7 +59,8 @@ struct RunStateRecord {
 
 extern RunStateRecord RunState;
 
-// Texts are byte strings of at most 255 characters: a longer value is cut.
+// Texts are in code page 437, one byte a character, at most 255 characters: a
+// longer value is cut.
 constexpr std::size_t MaxTextLength = 255;
 inline std::string CutText(std::string text, std::size_t maxLength = MaxTextLength) {
   if (text.size() > maxLength) text.resize(maxLength);

@@ -3,7 +3,8 @@
 // them, and what the answer to that question does.
 // The expected chart is drawn with the program's own graphics device on a
 // scratch page in this process, from levels worked out here independently
-// (ages by std::chrono, classes by the table of phases).
+// (ages by std::chrono, classes by the sine rule); the sketch itself is held
+// to two reviewed frames under tests/data.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +15,9 @@
 
 #include "platform/graph.h"
 #include "support/device.h"
+#include "support/rhythm_rule.h"
 #include "support/run_headless.h"
+#include "support/screen.h"
 
 namespace {
 
@@ -27,31 +30,11 @@ constexpr int Top = 60, Bottom = 180, MedianY = 120;
 
 // ---- The rhythms, worked out independently ----
 
-struct RhythmCase {
-  int period;
-  int colour;
-  const char* classes;  // the class letter of each phase, from 0
-  int offset;           // the level's distance from the physical level
-};
 // Drawn in this order: physical, emotional, intellectual.
-const RhythmCase Rhythms[] = {
-    {23, Green, "*BBAAAAAABB**CCDDDDDDCC", 0},
-    {28, Red, "*BBBAAAAAAABBB*CCCDDDDDDDCCC", -1},
-    {33, Blue, "*BBBBAAAAAAAABBB**CCCDDDDDDDDCCCC", +1},
-};
+constexpr int CurveColour[RhythmRuleCount] = {Green, Red, Blue};
 
-int PhysicalLevel(char letter) {
-  switch (letter) {
-    case 'A': return 75;
-    case 'B': return 105;
-    case '*': return 120;
-    case 'C': return 135;
-    default: return 165;
-  }
-}
-
-// The level of a rhythm at an age in days that is not negative.
-int Level(const RhythmCase& r, int age) { return PhysicalLevel(r.classes[age % r.period]) + r.offset; }
+// The level of rhythm r at an age in days that is not negative.
+int Level(int r, int age) { return LevelOfClass(r, ClassOfAge(r, age)); }
 
 struct ChartCase {
   const char* label;
@@ -125,9 +108,9 @@ void SketchLines(const ChartCase& c) {
 void SketchCurves(const ChartCase& c) {
   const int age1 = AgeOnThe1st(c), first = FirstLivedDay(c);
   if (first > c.days) return;
-  for (const RhythmCase& r : Rhythms) {
+  for (int r = 0; r < RhythmRuleCount; ++r) {
     SetLineStyle(SolidLn, 0, NormWidth);
-    SetColor(r.colour);
+    SetColor(CurveColour[r]);
     MoveTo(5 + 20 * (first - 1), Level(r, age1 + first - 1));
     for (int d = first; d <= c.days; ++d) LineTo(5 + 20 * d, Level(r, age1 + d - 1));
   }
@@ -145,18 +128,11 @@ Frame ExpectedChart(const ChartCase& c) {
 
 // ---- The runs ----
 
-std::vector<std::size_t> Reads(const HeadlessRun& run) {
-  std::vector<std::size_t> reads;
-  for (std::size_t i = 0; i < run.trace.size(); ++i)
-    if (run.trace[i].kind == "read") reads.push_back(i);
-  return reads;
-}
-
 // The chart as the print question shows it: the read after the chart month's.
 // Each pass reads the name, birth date, chart month, the print answer and the
 // closing answer, one line each; the title's line comes first.
 Frame ChartFrame(const HeadlessRun& run, std::size_t pass = 0) {
-  std::vector<std::size_t> reads = Reads(run);
+  std::vector<std::size_t> reads = run.Reads();
   std::size_t index = 4 + 5 * pass;
   if (index >= reads.size()) {
     ADD_FAILURE() << "the run never reached the print question";
@@ -166,18 +142,6 @@ Frame ChartFrame(const HeadlessRun& run, std::size_t pass = 0) {
 }
 
 std::string Keys(const ChartCase& c) { return KeysUpToChart(c.name, c.birthTyped, c.monthTyped); }
-
-std::string Differences(const Frame& actual, const Frame& expected) {
-  if (actual.width != expected.width || actual.height != expected.height) return "no frame";
-  std::ostringstream out;
-  int count = 0;
-  for (int y = 0; y < actual.height; ++y)
-    for (int x = 0; x < actual.width; ++x)
-      if (actual.At(x, y) != expected.At(x, y) && count++ < 6)
-        out << "(" << x << "," << y << ") got " << actual.At(x, y) << " want " << expected.At(x, y) << "; ";
-  if (count > 0) out << count << " pixels differ";
-  return out.str();
-}
 
 int CurvePixels(const Frame& f, int x1, int x2) {
   return f.Count(Green, x1, Top + 1, x2, Bottom - 1) + f.Count(Red, x1, Top + 1, x2, Bottom - 1) +
@@ -237,11 +201,12 @@ TEST_P(ChartScreen, CurvesStartAtTheFirstDayLived) {
   }
   const int age = AgeOnThe1st(c) + first - 1;
   // The intellectual curve is drawn last and lies one pixel below the physical.
-  const RhythmCase& last = Rhythms[2];
-  EXPECT_EQ(f.Count(last.colour, start, Level(last, age), start + 20, Level(last, age)), 21)
-      << "intellectual first segment at " << Level(last, age);
-  for (const RhythmCase& r : Rhythms)
-    EXPECT_EQ(f.At(start, Level(r, age)), r.colour) << "the curve of period " << r.period << " starts at its level";
+  const int last = 2, lastLevel = Level(last, age);
+  EXPECT_EQ(f.Count(CurveColour[last], start, lastLevel, start + 20, lastLevel), 21)
+      << "intellectual first segment at " << lastLevel;
+  for (int r = 0; r < RhythmRuleCount; ++r)
+    EXPECT_EQ(f.At(start, Level(r, age)), CurveColour[r])
+        << "the curve of period " << ClassicalPeriod[r] << " starts at its level";
   EXPECT_GT(CurvePixels(f, Right(c) - 20, Right(c) - 1), 0) << "the last day is drawn";
 }
 
@@ -263,7 +228,27 @@ INSTANTIATE_TEST_SUITE_P(
         ChartCase{"LargestAge", "Old", "1 1 1901", 1, 1, 1901, "12 2600", 12, 2600, "December", 31},
         ChartCase{"LongNameCutAtTheEdge", "Bartholomew Fortescue-Smythe-Winterbottom", "11 20 1955", 11, 20, 1955,
                   "7 1994", 7, 1994, "July", 31}),
-    [](const ::testing::TestParamInfo<ChartCase>& param) { return std::string(param.param.label); });
+    [](const auto& param) { return TestName(param.param.label); });
+
+// Two charts someone has looked at: a 31-day month with every extra label,
+// and a 28-day month with none. The program's frame and the sketch above
+// must both be these pictures.
+TEST(ChartReviewed, SampleJulyAndFebruary1994) {
+  const struct {
+    ChartCase chart;
+    const char* picture;
+  } reviewed[] = {
+      {{"", "Sample", "11 20 1955", 11, 20, 1955, "7 1994", 7, 1994, "July", 31}, "chart_sample_july1994.png"},
+      {{"", "Sample", "11 20 1955", 11, 20, 1955, "2 1994", 2, 1994, "Febuary", 28}, "chart_sample_february1994.png"},
+  };
+  for (const auto& [chart, picture] : reviewed) {
+    SCOPED_TRACE(picture);
+    const Frame expected = ReviewedFrame(picture);
+    ASSERT_EQ(expected.width, 640);
+    EXPECT_EQ(Differences(ChartFrame(RunHeadless(Keys(chart))), expected), "") << "the program";
+    EXPECT_EQ(Differences(ExpectedChart(chart), expected), "") << "the sketch";
+  }
+}
 
 // The known date: 14103 days old on 1 July 1994, phases 4, 19 and 12.
 TEST(ChartCurves, SampleJuly1994Levels) {
@@ -318,7 +303,7 @@ TEST_P(PrintAnswer, DecidesTheReport) {
   HeadlessRun run = RunHeadless(KeysUpToChart("Sample", "11 20 1955", "7 1994") + c.lines + "n\n");
   EXPECT_EQ(run.exitCode, 0) << "the closing question took the next line";
   EXPECT_EQ(!run.printed.empty(), c.printed) << "report printed";
-  std::vector<std::size_t> reads = Reads(run);
+  std::vector<std::size_t> reads = run.Reads();
   ASSERT_GE(reads.size(), 5u);
   const Frame chart = run.FrameAt(reads[4]);
   int shown = 0;
@@ -333,6 +318,6 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"Yes", "yes\n", true, 1}, AnswerCase{"No", "n\n", false, 1},
                       AnswerCase{"BlankThenY", " y\n", false, 1}, AnswerCase{"Other", "x\n", false, 1},
                       AnswerCase{"EmptyLineTakesOneMore", "\ny\n", false, 2}),
-    [](const ::testing::TestParamInfo<AnswerCase>& param) { return std::string(param.param.label); });
+    [](const auto& param) { return TestName(param.param.label); });
 
 }  // namespace

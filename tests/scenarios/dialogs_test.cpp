@@ -1,7 +1,8 @@
 // dialogs_test.cpp -- the name, birth-date and chart-month entries of whole
 // headless runs: what each attempt shows, its waits, and how many it takes.
 // Expected screens are drawn with the program's own graphics device on a
-// scratch page in this process, so text is compared pixel for pixel.
+// scratch page in this process, so text is compared pixel for pixel; the
+// sketches themselves are held to reviewed frames under tests/data.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "platform/graph.h"
 #include "support/device.h"
 #include "support/run_headless.h"
+#include "support/screen.h"
 
 namespace {
 
@@ -35,21 +37,13 @@ Frame Screen(const std::vector<Text>& texts) {
   return CapturePage(ScratchPage);
 }
 
-// Where the frame differs from the expected page, as "(x,y) got/want" for
-// the first few pixels; empty when equal. With allowEcho, the console's
-// grey echo of the typing may stand on the blank rows below the prompts.
-std::string Differences(const Frame& actual, const Frame& expected, bool allowEcho = false) {
-  if (actual.width != expected.width || actual.height != expected.height) return "no frame";
-  std::ostringstream out;
-  int count = 0;
-  for (int y = 0; y < actual.height; ++y)
-    for (int x = 0; x < actual.width; ++x) {
-      int got = actual.At(x, y), want = expected.At(x, y);
-      if (got == want || (allowEcho && y >= 56 && got == EchoGrey && want == 0)) continue;
-      if (count++ < 6) out << "(" << x << "," << y << ") got " << got << " want " << want << "; ";
-    }
-  if (count > 0) out << count << " pixels differ";
-  return out.str();
+// The frame without the console's grey echo of the typing, which stands on
+// the rows below the prompts (from y 56); the dialogs draw nothing grey.
+Frame WithoutEcho(Frame frame) {
+  for (int y = 56; y < frame.height; ++y)
+    for (int x = 0; x < frame.width; ++x)
+      if (frame.At(x, y) == EchoGrey) frame.pixels[static_cast<std::size_t>(y * frame.width + x)] = 0;
+  return frame;
 }
 
 // ---- The screens of the dialogs ----
@@ -106,13 +100,6 @@ std::vector<Text> MonthCheckTexts(MonthCheck check) {
 
 // ---- The trace ----
 
-std::vector<std::size_t> Reads(const HeadlessRun& run) {
-  std::vector<std::size_t> reads;
-  for (std::size_t i = 0; i < run.trace.size(); ++i)
-    if (run.trace[i].kind == "read") reads.push_back(i);
-  return reads;
-}
-
 // The trace from the name prompt on, as "read", "delay 5000", "exit 255".
 std::vector<std::string> Moments(const HeadlessRun& run, std::size_t from) {
   std::vector<std::string> moments;
@@ -160,7 +147,7 @@ TEST_P(BirthDateEntry, EchoMessagesAndWaits) {
   const BirthCase& c = GetParam();
   HeadlessRun run = RunHeadless("\n" + std::string(c.name) + "\n" + c.lines);
   EXPECT_EQ(run.exitCode, 255) << "input ends at the chart-month prompt";
-  std::vector<std::size_t> reads = Reads(run);
+  std::vector<std::size_t> reads = run.Reads();
   ASSERT_GE(reads.size(), 2u);
   const std::size_t nameRead = reads[1];
   EXPECT_EQ(Differences(run.FrameAt(nameRead), NamePage()), "") << "the name prompt";
@@ -179,7 +166,7 @@ TEST_P(BirthDateEntry, EchoMessagesAndWaits) {
   for (const BirthAttempt& a : c.attempts) {
     SCOPED_TRACE(std::string("attempt showing (") + a.date + ")");
     for (int i = 0; i < a.reads; ++i, ++at)
-      EXPECT_EQ(Differences(run.FrameAt(at), BirthPrompt(), true), "") << "the birth-date prompt";
+      EXPECT_EQ(Differences(WithoutEcho(run.FrameAt(at)), BirthPrompt()), "") << "the birth-date prompt";
     EXPECT_EQ(Differences(run.FrameAt(at), BirthAttemptScreen(c.name, a.date, a.messages)), "");
     ++at;
   }
@@ -260,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
         BirthCase{"EmptyName", "", "11 20 1955\n", {{"11/20/1955", NoMessage, 1}}},
         BirthCase{"NameKeepsItsBlanks", "  Mary Ann  Smith ", "3 10 1961\n", {{"3/10/1961", NoMessage, 1}}},
         BirthCase{"NamePastTheRightEdge", LongName.c_str(), "11 20 1955\n", {{"11/20/1955", NoMessage, 1}}}),
-    [](const ::testing::TestParamInfo<BirthCase>& param) { return std::string(param.param.label); });
+    [](const auto& param) { return TestName(param.param.label); });
 
 // ---- Chart month ----
 
@@ -314,11 +301,11 @@ TEST_P(ChartMonthEntry, MessagesAndWaits) {
     SCOPED_TRACE("attempt " + std::to_string(n + 1));
     const MonthAttempt& a = c.attempts[n];
     for (int i = 0; i < a.reads; ++i, ++at)
-      EXPECT_EQ(Differences(run.FrameAt(at), MonthPrompt(), true), "") << "the chart-month prompt";
+      EXPECT_EQ(Differences(WithoutEcho(run.FrameAt(at)), MonthPrompt()), "") << "the chart-month prompt";
     std::vector<Text> shown = MonthPromptTexts;
     for (MonthCheck check : a.failures) {
       for (const Text& t : MonthCheckTexts(check)) shown.push_back(t);
-      EXPECT_EQ(Differences(run.FrameAt(at++), Screen(shown), true), "") << "wait after check " << check;
+      EXPECT_EQ(Differences(WithoutEcho(run.FrameAt(at++)), Screen(shown)), "") << "wait after check " << check;
     }
   }
   EXPECT_TRUE(ChartShows(run.FrameAt(at), c.chartMonth, c.chartYear))
@@ -348,6 +335,50 @@ INSTANTIATE_TEST_SUITE_P(
         MonthCase{"SplitOverTwoLines", "7\n1994\n", {{2, {}}}, "July", "1994"},
         MonthCase{"EmptyLinePassedOver", "\n7 1994\n", {{2, {}}}, "July", "1994"},
         MonthCase{"RestOfTheLineDiscarded", "7 1994 y\n", {{1, {}}}, "July", "1994"}),
-    [](const ::testing::TestParamInfo<MonthCase>& param) { return std::string(param.param.label); });
+    [](const auto& param) { return TestName(param.param.label); });
+
+// ---- Reviewed frames ----
+
+// Screens someone has looked at, each where the run shows it: the three
+// prompts, a birth date failing every check (13 0 3000), and the chart
+// month failing low (0 0) and high (13 3000) on both values, the typed
+// numbers still echoed in grey. The program's frame and the sketch must
+// both be the picture.
+TEST(DialogsReviewed, ScreensAsLookedAt) {
+  HeadlessRun good = RunHeadless("\nSample\n11 20 1955\n");
+  HeadlessRun birth = RunHeadless("\nSample\n13 0 3000\n");
+  HeadlessRun low = RunHeadless("\nSample\n11 20 1955\n0 0\n");
+  HeadlessRun high = RunHeadless("\nSample\n11 20 1955\n13 3000\n");
+  auto monthFailing = [](MonthCheck month, MonthCheck year) {
+    std::vector<Text> texts = MonthPromptTexts;
+    for (MonthCheck check : {month, year})
+      for (const Text& t : MonthCheckTexts(check)) texts.push_back(t);
+    return Screen(texts);
+  };
+  // Trace lines: the title's 4 delays and its read, then the name's read (5),
+  // the birth date's (6), its 5-second wait (7), the chart month's read (8)
+  // and, after a bad entry, its two 4-second waits (9, 10).
+  const struct {
+    const HeadlessRun& run;
+    std::size_t traceLine;
+    Frame sketch;
+    const char* picture;
+  } reviewed[] = {
+      {good, 5, NamePage(), "dialog_name.png"},
+      {good, 6, BirthPrompt(), "dialog_birth_prompt.png"},
+      {birth, 7, BirthAttemptScreen("Sample", "13/0/3000", MonthMessage | DayMessage | YearMessage),
+       "dialog_birth_13_0_3000.png"},
+      {good, 8, MonthPrompt(), "dialog_month_prompt.png"},
+      {low, 10, monthFailing(MonthLow, YearLow), "dialog_month_0_0.png"},
+      {high, 10, monthFailing(MonthHigh, YearHigh), "dialog_month_13_3000.png"},
+  };
+  for (const auto& r : reviewed) {
+    SCOPED_TRACE(r.picture);
+    const Frame expected = ReviewedFrame(r.picture);
+    ASSERT_EQ(expected.width, 640);
+    EXPECT_EQ(Differences(r.run.FrameAt(r.traceLine), expected), "") << "the program";
+    EXPECT_EQ(Differences(r.sketch, WithoutEcho(expected)), "") << "the sketch";
+  }
+}
 
 }  // namespace

@@ -7,12 +7,11 @@
 #include <vector>
 
 #include "support/run_headless.h"
+#include "support/screen.h"
 
 namespace {
 
-constexpr int Yellow = 14, LightRed = 12;
-const std::string PrinterMessage = "Printer not ready: the report was not printed completely.";
-const int QuestionRight = 32 * 8 - 1;                                    // "Would you like another?  (Y/N)  "
+const int QuestionRight = static_cast<int>(ClosingQuestion.size()) * 8 - 1;
 const int MessageRight = static_cast<int>(PrinterMessage.size()) * 8 - 1;
 
 // One pass's keys up to the closing question.
@@ -22,44 +21,31 @@ std::string Pass(const std::string& printAnswer) {
 
 std::string TitleThen(const std::string& keys) { return "\n" + keys; }
 
-// The closing question's page: the yellow question at (0, 40), and perhaps the
-// printer's message at (0, 60); nothing else.
+// The closing question's page: the question, perhaps the printer's message,
+// and nothing else.
 bool IsClosingQuestion(const Frame& frame) {
-  int question = frame.Count(Yellow, 0, 40, QuestionRight, 47);
-  int message = frame.Lit(0, 60, MessageRight, 67);
-  return question > 50 && frame.Lit(0, 0, 639, 199) == question + message;
+  return ShowsClosingQuestion(frame) &&
+         frame.Lit(0, 0, 639, 199) == frame.Lit(0, 40, QuestionRight, 47) + frame.Lit(0, 60, MessageRight, 67);
 }
 
-bool ShowsPrinterMessage(const Frame& frame) {
-  int lit = frame.Lit(0, 60, MessageRight, 67);
-  return lit > 100 && frame.Count(LightRed, 0, 60, MessageRight, 67) == lit;
-}
-
-// Indices of the trace's reads, and which of them wait on the closing question.
-std::vector<std::size_t> Reads(const HeadlessRun& run) {
-  std::vector<std::size_t> reads;
-  for (std::size_t i = 0; i < run.trace.size(); ++i)
-    if (run.trace[i].kind == "read") reads.push_back(i);
-  return reads;
-}
-
+// Which of the trace's reads wait on the closing question.
 std::vector<std::size_t> QuestionReads(const HeadlessRun& run) {
   std::vector<std::size_t> result;
-  for (std::size_t i : Reads(run))
+  for (std::size_t i : run.Reads())
     if (IsClosingQuestion(run.FrameAt(i))) result.push_back(i);
   return result;
 }
 
 // The first read after trace line index that is not on the closing question.
 std::size_t NextReadAfter(const HeadlessRun& run, std::size_t index) {
-  for (std::size_t i : Reads(run))
+  for (std::size_t i : run.Reads())
     if (i > index && !IsClosingQuestion(run.FrameAt(i))) return i;
   return run.trace.size();
 }
 
 // Pass 1's name prompt: the first read after the title's.
 std::size_t FirstNameRead(const HeadlessRun& run) {
-  std::vector<std::size_t> reads = Reads(run);
+  std::vector<std::size_t> reads = run.Reads();
   return reads.size() > 1 ? reads[1] : run.trace.size();
 }
 
@@ -84,7 +70,7 @@ TEST_P(ClosingAnswerEnds, WithExitCodeZero) {
   EXPECT_EQ(run.exitCode, 0);
   std::vector<std::size_t> questions = QuestionReads(run);
   ASSERT_EQ(questions.size(), 1u);
-  EXPECT_EQ(questions[0], Reads(run).back()) << "nothing is read after the answer";
+  EXPECT_EQ(questions[0], run.Reads().back()) << "nothing is read after the answer";
   EXPECT_FALSE(ShowsPrinterMessage(run.FrameAt(questions[0])));
 }
 
@@ -130,7 +116,7 @@ TEST(ClosingQuestion, EndOfInputEndsWith255) {
   EXPECT_EQ(run.trace.back().value, 255);
   std::vector<std::size_t> questions = QuestionReads(run);
   ASSERT_EQ(questions.size(), 1u);
-  EXPECT_EQ(questions[0], Reads(run).back());
+  EXPECT_EQ(questions[0], run.Reads().back());
 }
 
 TEST(ClosingQuestion, AfterAPrintedReportNoWarning) {
@@ -154,7 +140,7 @@ TEST(ClosingQuestion, PrinterFailureIsShownAndTheQuestionWaits) {
   Frame failed = run.FrameAt(questions[0]);
   EXPECT_TRUE(ShowsPrinterMessage(failed));
   EXPECT_EQ(failed.Lit(0, 48, 639, 59) + failed.Lit(0, 68, 639, 199), 0) << "the message on its own line at y 60";
-  EXPECT_GT(failed.Count(Yellow, 0, 40, QuestionRight, 47), 50) << "the question stays yellow";
+  EXPECT_TRUE(ShowsClosingQuestion(failed)) << "the question stays as it was";
   std::size_t secondName = NextReadAfter(run, questions[0]);
   EXPECT_LT(secondName, questions[1]);
   ExpectSameFrame(run, FirstNameRead(run), secondName);

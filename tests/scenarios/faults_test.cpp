@@ -12,59 +12,21 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/framebuffer.h"
 #include "support/live_headless.h"
 #include "support/run_headless.h"
+#include "support/screen.h"
 
 namespace {
 
-constexpr int Grey = 7, LightBlue = 9, LightRed = 12, Yellow = 14;
-const std::string PrinterMessage = "Printer not ready: the report was not printed completely.";
-const std::string Question = "Would you like another?  (Y/N)  ";
+constexpr int LightBlue = 9, Yellow = 14;
 const std::string EarlierJob = "A job printed before this run\r\n";
 
-// ---- Text on a frame ----
-
-// The 8 x 8 cell at (x, y) shows ch in colour on black, and nothing else.
-bool CellShows(const Frame& frame, int x, int y, unsigned char ch, int colour) {
-  const uint8_t* rows = GlyphRows(ch);
-  for (int r = 0; r < 8; ++r)
-    for (int c = 0; c < 8; ++c)
-      if (frame.At(x + c, y + r) != ((rows[r] & (0x80 >> c)) ? colour : 0)) return false;
-  return true;
-}
-
-// The text of n cells from (x, y) in colour; '?' for a cell that shows no character.
-std::string TextAt(const Frame& frame, int x, int y, int n, int colour) {
-  std::string text;
-  for (int i = 0; i < n; ++i) {
-    char shown = '?';
-    for (int ch = 32; ch <= 126 && shown == '?'; ++ch)
-      if (CellShows(frame, x + 8 * i, y, static_cast<unsigned char>(ch), colour)) shown = static_cast<char>(ch);
-    text += shown;
-  }
-  return text;
-}
-
-// A row of the console grid (column and row from 1).
-std::string ConsoleText(const Frame& frame, int column, int row, int n) {
-  return TextAt(frame, 8 * (column - 1), 8 * (row - 1), n, Grey);
-}
-
-bool ShowsQuestion(const Frame& frame) {
-  return TextAt(frame, 0, 40, static_cast<int>(Question.size()), Yellow) == Question;
-}
-
-bool ShowsPrinterMessage(const Frame& frame) {
-  return TextAt(frame, 0, 60, static_cast<int>(PrinterMessage.size()), LightRed) == PrinterMessage;
-}
-
 std::string SampleReport() {
-  return ReadWholeFile(std::string(SOURCE_DIR) + "/tests/data/report_sample_july1994.txt");
+  return ReadWholeFile(TestDataPath("report_sample_july1994.txt"));
 }
 
 // One pass's lines, the print question answered.
@@ -72,14 +34,8 @@ std::string Pass(const std::string& printAnswer) { return "Sample\n11 20 1955\n7
 
 // The frame of the trace's n-th read (from 1), under dir/out/frames.
 Frame FrameOfRead(const std::string& dir, int n) {
-  std::istringstream lines(ReadWholeFile(dir + "/out/trace.txt"));
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    std::string ms, kind, frame;
-    fields >> ms >> kind >> frame;
-    if (kind == "read" && --n == 0) return LoadFrame(dir + "/out/frames/" + frame);
-  }
+  for (const TraceLine& line : ReadTrace(dir + "/out/trace.txt"))
+    if (line.kind == "read" && --n == 0) return LoadFrame(dir + "/out/frames/" + line.frame);
   ADD_FAILURE() << "no such read in the trace";
   return Frame{};
 }
@@ -208,7 +164,7 @@ TEST_P(PrinterFault, IsToldAndTheNextReportPrintsOnceTheDeviceWorks) {
   ASSERT_TRUE(Type(run, "\n" + Pass("Y")));
   ASSERT_TRUE(WaitForReads(run, 6)) << ReadWholeFile(At("stderr.txt"));
   Frame failed = FrameOfRead(dir, 6);
-  EXPECT_TRUE(ShowsQuestion(failed));
+  EXPECT_TRUE(ShowsClosingQuestion(failed));
   EXPECT_TRUE(ShowsPrinterMessage(failed));
   if (!EarlierContent().empty()) {
     EXPECT_EQ(ReadWholeFile(At("paper.txt")), EarlierContent());
@@ -221,7 +177,7 @@ TEST_P(PrinterFault, IsToldAndTheNextReportPrintsOnceTheDeviceWorks) {
   ASSERT_TRUE(Type(run, "Y\n" + Pass("Y")));
   ASSERT_TRUE(WaitForReads(run, 11)) << ReadWholeFile(At("stderr.txt"));
   Frame printed = FrameOfRead(dir, 11);
-  EXPECT_TRUE(ShowsQuestion(printed));
+  EXPECT_TRUE(ShowsClosingQuestion(printed));
   EXPECT_FALSE(ShowsPrinterMessage(printed));
   EXPECT_EQ(Paper(), EarlierContent() + SampleReport());
 

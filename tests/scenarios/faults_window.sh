@@ -6,7 +6,6 @@
 # with nothing on standard output or standard error.
 # argv: biorhythm biorhythm-headless. Exit 77 when the X tools are missing.
 set -u
-program=$(realpath "$1")
 source "$(dirname "$0")/lib/xvfb.sh"
 need_tools convert import python3
 enter_work_dir winfaults

@@ -5,12 +5,12 @@
 
 #include <sys/stat.h>
 
-#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "support/run_headless.h"
+#include "support/screen.h"
 
 namespace {
 
@@ -74,65 +74,67 @@ TEST(HeadlessArguments, AnythingElseIsAUsageErrorWithExitTwo) {
 
 // ---- End of input, frames, trace ----
 
-class EndOfInput : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { run = new HeadlessRun(RunHeadless("")); }
-  static void TearDownTestSuite() { delete run; }
-  static HeadlessRun* run;
-};
-HeadlessRun* EndOfInput::run = nullptr;
+// One run with no input at all, shared by the tests below.
+const HeadlessRun& EndOfInputRun() {
+  static const HeadlessRun run = RunHeadless("");
+  return run;
+}
 
-TEST_F(EndOfInput, ExitsWith255AndAFinalExitLineAndFrame) {
-  EXPECT_EQ(run->exitCode, 255);
-  EXPECT_EQ(run->out, "");
-  ASSERT_FALSE(run->trace.empty());
-  const TraceLine& last = run->trace.back();
+TEST(EndOfInput, ExitsWith255AndAFinalExitLineAndFrame) {
+  const HeadlessRun& run = EndOfInputRun();
+  EXPECT_EQ(run.exitCode, 255);
+  EXPECT_EQ(run.out, "");
+  ASSERT_FALSE(run.trace.empty());
+  const TraceLine& last = run.trace.back();
   EXPECT_EQ(last.kind, "exit");
   EXPECT_EQ(last.value, 255);
-  EXPECT_TRUE(Exists(run->FramePath(last.frame))) << last.frame;
+  EXPECT_TRUE(Exists(run.FramePath(last.frame))) << last.frame;
   // The line the end of input interrupted was announced just before.
-  ASSERT_GE(run->trace.size(), 2u);
-  EXPECT_EQ(run->trace[run->trace.size() - 2].kind, "read");
-  EXPECT_EQ(run->trace[run->trace.size() - 2].ms, last.ms);
+  ASSERT_GE(run.trace.size(), 2u);
+  EXPECT_EQ(run.trace[run.trace.size() - 2].kind, "read");
+  EXPECT_EQ(run.trace[run.trace.size() - 2].ms, last.ms);
 }
 
-TEST_F(EndOfInput, FramesAreNumberedInOrderFromOne) {
-  for (std::size_t i = 0; i < run->trace.size(); ++i) {
+TEST(EndOfInput, FramesAreNumberedInOrderFromOne) {
+  const HeadlessRun& run = EndOfInputRun();
+  for (std::size_t i = 0; i < run.trace.size(); ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "%04zu.png", i + 1);
-    EXPECT_EQ(run->trace[i].frame, name) << "trace line " << i;
+    EXPECT_EQ(run.trace[i].frame, name) << "trace line " << i;
   }
   char next[32];
-  std::snprintf(next, sizeof next, "%04zu.png", run->trace.size() + 1);
-  EXPECT_FALSE(Exists(run->FramePath(next)));
+  std::snprintf(next, sizeof next, "%04zu.png", run.trace.size() + 1);
+  EXPECT_FALSE(Exists(run.FramePath(next)));
 }
 
-TEST_F(EndOfInput, FramesAre640By200IndexedWithTheEgaPalette) {
-  for (std::size_t i = 0; i < run->trace.size(); ++i) {
-    Frame frame = run->FrameAt(i);
+TEST(EndOfInput, FramesAre640By200IndexedWithTheEgaPalette) {
+  const HeadlessRun& run = EndOfInputRun();
+  for (std::size_t i = 0; i < run.trace.size(); ++i) {
+    Frame frame = run.FrameAt(i);
     EXPECT_EQ(frame.width, 640);
     EXPECT_EQ(frame.height, 200);
-    for (int colour : frame.pixels) ASSERT_LT(colour, 16) << "frame " << run->trace[i].frame;
+    for (int colour : frame.pixels) ASSERT_LT(colour, 16) << "frame " << run.trace[i].frame;
   }
-  std::vector<uint32_t> palette = LoadPalette(run->FramePath(run->trace.back().frame));
+  std::vector<uint32_t> palette = LoadPalette(run.FramePath(run.trace.back().frame));
   ASSERT_GE(palette.size(), 16u);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(palette[i], EgaColours[i]) << "colour " << i;
 }
 
 // The clock starts at 0 and moves only by the delays: every line's time is
 // the sum of the delays before it.
-TEST_F(EndOfInput, TheTraceFollowsTheVirtualClock) {
+TEST(EndOfInput, TheTraceFollowsTheVirtualClock) {
+  const HeadlessRun& run = EndOfInputRun();
   long long clock = 0;
-  for (const TraceLine& t : run->trace) {
+  for (const TraceLine& t : run.trace) {
     EXPECT_EQ(t.ms, clock) << t.kind;
     if (t.kind == "delay") clock += t.value;
   }
   // The title's pauses come first, then its line.
   std::vector<int> delays;
-  for (const TraceLine& t : run->Only("delay")) delays.push_back(t.value);
+  for (const TraceLine& t : run.Only("delay")) delays.push_back(t.value);
   EXPECT_EQ(delays, (std::vector<int>{3000, 1000, 1000, 3000}));
-  EXPECT_EQ(run->Only("read").size(), 1u);
-  EXPECT_EQ(run->trace.back().ms, 8000);
+  EXPECT_EQ(run.Only("read").size(), 1u);
+  EXPECT_EQ(run.trace.back().ms, 8000);
 }
 
 TEST(HeadlessTrace, WithoutFramesTheLinesNameNoFrame) {
@@ -207,11 +209,7 @@ TEST_P(HeadlessKeyBytes, LeaveTheScreenOfTheirResult) {
 void PrintTo(const KeysCase& c, std::ostream* out) { *out << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, HeadlessKeyBytes, ::testing::ValuesIn(KeysCases),
-                         [](const auto& testCase) {
-                           std::string name;
-                           for (char ch : std::string(testCase.param.name)) name += std::isalnum(ch) ? ch : '_';
-                           return name;
-                         });
+                         [](const auto& testCase) { return TestName(testCase.param.name); });
 
 // ---- Ctrl-Break ----
 

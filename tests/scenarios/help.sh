@@ -30,6 +30,7 @@ biorhythm-NNNN.png
 Exit codes: 0'
 headless_facts='Usage: biorhythm-headless [--printer FILE] [--frames DIR] [--trace FILE]
 Standard
+UTF-8
 --printer FILE
 LPT1 in the current
 --frames DIR

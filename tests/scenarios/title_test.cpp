@@ -44,16 +44,15 @@ int LitOutside(const Frame& frame, const std::vector<Box>& boxes) {
 
 int CountIn(const Frame& frame, int colour, const Box& b) { return frame.Count(colour, b.X1, b.Y1, b.X2, b.Y2); }
 
-class TitleTest : public ::testing::Test {
- protected:
-  // One Enter ends the title; the end of input then closes the program at the name entry.
-  static void SetUpTestSuite() { run = new HeadlessRun(RunHeadless("\n")); }
-  static void TearDownTestSuite() { delete run; }
-  static HeadlessRun* run;
-};
-HeadlessRun* TitleTest::run = nullptr;
+// One Enter ends the title; the end of input then closes the program at the
+// name entry. One run, shared by the tests below.
+const HeadlessRun& TitleRun() {
+  static const HeadlessRun run = RunHeadless("\n");
+  return run;
+}
 
-TEST_F(TitleTest, PausesThenWaitsForALine) {
+TEST(TitleTest, PausesThenWaitsForALine) {
+  const HeadlessRun& run = TitleRun();
   struct Expected {
     long long at;
     const char* kind;
@@ -61,24 +60,25 @@ TEST_F(TitleTest, PausesThenWaitsForALine) {
   };
   const Expected expected[] = {
       {0, "delay", 3000}, {3000, "delay", 1000}, {4000, "delay", 1000}, {5000, "delay", 3000}, {8000, "read", 0}};
-  ASSERT_GE(run->trace.size(), std::size(expected));
+  ASSERT_GE(run.trace.size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     SCOPED_TRACE("trace line " + std::to_string(i));
-    EXPECT_EQ(run->trace[i].ms, expected[i].at);
-    EXPECT_EQ(run->trace[i].kind, expected[i].kind);
-    EXPECT_EQ(run->trace[i].value, expected[i].ms);
+    EXPECT_EQ(run.trace[i].ms, expected[i].at);
+    EXPECT_EQ(run.trace[i].kind, expected[i].kind);
+    EXPECT_EQ(run.trace[i].value, expected[i].ms);
   }
-  EXPECT_EQ(run->exitCode, 255) << "input ended after the title";
+  EXPECT_EQ(run.exitCode, 255) << "input ended after the title";
 }
 
 // Each frame of the sequence shows exactly what has appeared so far.
-TEST_F(TitleTest, FiguresAppearOneAfterAnother) {
+TEST(TitleTest, FiguresAppearOneAfterAnother) {
+  const HeadlessRun& run = TitleRun();
   const std::vector<Box> alwaysShown = {CreditsBox, VersionBox};
   std::vector<Box> shown = alwaysShown;
   const Box added[] = {BirdBox, FirstStreakBox, SecondStreakBox, TitleBox};
   for (std::size_t i = 0; i < std::size(added); ++i) {
     SCOPED_TRACE("frame of trace line " + std::to_string(i));
-    Frame frame = run->FrameAt(i);
+    Frame frame = run.FrameAt(i);
     ASSERT_EQ(frame.width, 640);
     shown.push_back(added[i]);
     EXPECT_EQ(LitOutside(frame, shown), 0);
@@ -93,13 +93,14 @@ TEST_F(TitleTest, FiguresAppearOneAfterAnother) {
       EXPECT_EQ(CountIn(frame, Red, {125, 80, 319, 125}), 0) << "no title yet";
     }
   }
-  Frame finished = run->FrameAt(3);
+  Frame finished = run.FrameAt(3);
   EXPECT_GT(CountIn(finished, Red, {125, 80, 319, 125}), 200) << "the red title";
-  EXPECT_EQ(LitOutside(run->FrameAt(4), shown), 0) << "the wait for Enter shows the finished page";
+  EXPECT_EQ(LitOutside(run.FrameAt(4), shown), 0) << "the wait for Enter shows the finished page";
 }
 
-TEST_F(TitleTest, CreditsAndVersionInLightBlue) {
-  Frame frame = run->FrameAt(0);
+TEST(TitleTest, CreditsAndVersionInLightBlue) {
+  const HeadlessRun& run = TitleRun();
+  Frame frame = run.FrameAt(0);
   for (int y : {150, 162, 174}) {
     SCOPED_TRACE("credit line at y " + std::to_string(y));
     int lit = frame.Lit(50, y, 50 + 23 * 8 - 1, y + 7);
@@ -114,7 +115,8 @@ TEST_F(TitleTest, CreditsAndVersionInLightBlue) {
 }
 
 // Points inside the bird's fills and lines, at their drawn position + 71 in x.
-TEST_F(TitleTest, BirdColours) {
+TEST(TitleTest, BirdColours) {
+  const HeadlessRun& run = TitleRun();
   struct Probe {
     int drawnX, drawnY, colour;
     const char* what;
@@ -138,11 +140,11 @@ TEST_F(TitleTest, BirdColours) {
       {515, 20, 0, "black right of the wing tip"},
   };
   for (std::size_t frameLine : {0u, 3u}) {
-    Frame frame = run->FrameAt(frameLine);
+    Frame frame = run.FrameAt(frameLine);
     for (const Probe& p : probes)
       EXPECT_EQ(frame.At(p.drawnX + 71, p.drawnY), p.colour) << p.what << " in frame of trace line " << frameLine;
   }
-  Frame frame = run->FrameAt(0);
+  Frame frame = run.FrameAt(0);
   for (int colour : {Blue, Green, Red, LightGreen, Yellow})
     EXPECT_GT(CountIn(frame, colour, BirdBox), 0) << "colour " << colour;
   // The corners of the saved rectangle are black: the first fill did not flood it.
@@ -150,8 +152,9 @@ TEST_F(TitleTest, BirdColours) {
   EXPECT_GT(CountIn(frame, 0, BirdBox), 151 * 96 / 3);
 }
 
-TEST_F(TitleTest, StreakColours) {
-  Frame frame = run->FrameAt(2);
+TEST(TitleTest, StreakColours) {
+  const HeadlessRun& run = TitleRun();
+  Frame frame = run.FrameAt(2);
   // First streak: drawn at x 140..200, y 0..15, shown at 380, 60.
   EXPECT_EQ(frame.At(169 - 140 + 380, 4 + 60), LightRed) << "first streak's light red fill";
   EXPECT_EQ(frame.At(162 - 140 + 380, 12 + 60), Yellow) << "first streak's yellow fill";

@@ -6,8 +6,6 @@
 # window end it with 255 within a second; SIGTERM at a prompt ends it at once.
 # argv: biorhythm biorhythm-headless. Exit 77 when Xvfb or xdotool is missing.
 set -u
-program=$(realpath "$1")
-headless=$(realpath "$2")
 source "$(dirname "$0")/lib/xvfb.sh"
 need_tools convert identify import python3 xwininfo
 enter_work_dir break
@@ -34,28 +32,29 @@ at_name_prompt() {
   wait_for_page "$name_page" 20 || { cat check.txt; fail "the name prompt did not appear"; }
 }
 
+# The program ends with exit code 255 within a second of $start, silently.
+expect_quick_255() {  # what
+  wait_exit 1
+  [ "$code" -eq 255 ] || fail "$1: exit code $code, expected 255 within 1 s"
+  [ -s out.txt ] && fail "stray output after $1: $(cat out.txt)"
+  echo "$1: exit code 255 after $(since "$start") ms"
+}
+
 at_name_prompt
 start=$(date +%s%N)
 xdotool key ctrl+c
-wait_exit 1
-[ "$code" -eq 255 ] || fail "Ctrl+C at the name prompt: exit code $code, expected 255 within 1 s"
-echo "Ctrl+C at the name prompt: exit code 255 after $(since "$start") ms"
+expect_quick_255 "Ctrl+C at the name prompt"
 
 at_name_prompt
 start=$(date +%s%N)
 close_window "$window"
-wait_exit 1
-[ "$code" -eq 255 ] || fail "close at the name prompt: exit code $code, expected 255 within 1 s"
-[ -s out.txt ] && fail "stray output after the close: $(cat out.txt)"
-echo "close at the name prompt: exit code 255 after $(since "$start") ms"
+expect_quick_255 "close at the name prompt"
 
 # Closed during the title's first pause (a timed wait): as quick.
 start_program
 start=$(date +%s%N)
 close_window "$window"
-wait_exit 1
-[ "$code" -eq 255 ] || fail "close during the title: exit code $code, expected 255 within 1 s"
-echo "close during the title: exit code 255 after $(since "$start") ms"
+expect_quick_255 "close during the title"
 
 at_name_prompt
 kill -TERM "$program_pid"

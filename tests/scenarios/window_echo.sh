@@ -4,8 +4,6 @@
 # the headless runner's frame, and closing the window ends with exit code 255.
 # argv: biorhythm biorhythm-headless. Exit 77 when Xvfb or xdotool is missing.
 set -u
-program=$(realpath "$1")
-headless=$(realpath "$2")
 source "$(dirname "$0")/lib/xvfb.sh"
 need_tools convert identify import compare python3 xwininfo
 enter_work_dir echo

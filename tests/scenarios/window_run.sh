@@ -8,8 +8,6 @@
 # runner's; the program ends with exit code 0.
 # argv: biorhythm biorhythm-headless. Exit 77 when Xvfb or xdotool is missing.
 set -u
-program=$(realpath "$1")
-headless=$(realpath "$2")
 source "$(dirname "$0")/lib/xvfb.sh"
 need_tools convert identify import python3 xwininfo cmp
 enter_work_dir run

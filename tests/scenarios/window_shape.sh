@@ -8,8 +8,6 @@
 # every row one of the scaled page's rows (tests/scenarios/lib/picture.py).
 # argv: biorhythm biorhythm-headless. Exit 77 when Xvfb or xdotool is missing.
 set -u
-program=$(realpath "$1")
-headless=$(realpath "$2")
 source "$(dirname "$0")/lib/xvfb.sh"
 need_tools convert identify import python3 xwininfo xprop evilwm
 enter_work_dir shape
@@ -56,12 +54,7 @@ done
 # from the root window, shows the letterboxed picture.
 full_screen_on() {  # key
   xdotool key "$1"
-  for _ in $(seq 30); do
-    window_size
-    [ "$left,$top,${width}x${height}" = "0,0,1280x1024" ] && break
-    sleep 0.1
-  done
-  [ "$left,$top,${width}x${height}" = "0,0,1280x1024" ] ||
+  wait_for_geometry "0,0,1280x1024" ||
     fail "$1: the window is ${width}x${height} at $left,$top, not the whole 1280x1024 screen"
   xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN || fail "$1: not in the full-screen state"
   sleep 0.5
@@ -71,12 +64,7 @@ full_screen_on() {  # key
 }
 full_screen_off() {  # key size-before
   xdotool key "$1"
-  for _ in $(seq 30); do
-    window_size
-    [ "${width}x${height}" = "$2" ] && break
-    sleep 0.1
-  done
-  [ "${width}x${height}" = "$2" ] || fail "$1 again: the window is ${width}x${height}, not $2 as before"
+  wait_for_geometry "*,*,$2" || fail "$1 again: the window is ${width}x${height}, not $2 as before"
   xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN && fail "$1 again: still full screen"
   sleep 0.5
   import -window "$window" back.png 2>/dev/null || fail "cannot capture the window"

@@ -5,8 +5,6 @@
 # the window ends with exit code 255.
 # argv: biorhythm biorhythm-headless. Exit 77 when Xvfb or xdotool is missing.
 set -u
-program=$(realpath "$1")
-headless=$(realpath "$2")
 source "$(dirname "$0")/lib/xvfb.sh"
 need_tools convert identify import python3 xprop xwininfo
 icon=$(realpath "$lib_dir/../../../data/biorhythm.png")

@@ -38,6 +38,8 @@ std::string ReadWholeFile(const std::string& path) {
   return text.str();
 }
 
+std::string TestDataPath(const std::string& name) { return std::string(TEST_DATA_DIR) + "/" + name; }
+
 void ComputeChartFor(Date birth, int32_t month, int32_t year) {
   RunState.BirthMonth = birth.month;
   RunState.BirthDay = birth.day;

@@ -1,5 +1,6 @@
 // device.h -- fixtures the unit and scenario tests share: an open graphics
-// device, a whole file's bytes, and RunState filled for a chart month.
+// device, a whole file's bytes, the files under tests/data, and RunState
+// filled for a chart month.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,8 @@ int Lit(int x1, int y1, int x2, int y2);
 int LitOnPage();
 // The bytes of a file; empty when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
+// The path of a file under tests/data (expected reports, reviewed frames).
+std::string TestDataPath(const std::string& name);
 
 struct Date {
   int32_t month, day, year;

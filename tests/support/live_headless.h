@@ -73,15 +73,8 @@ inline bool Reap(LiveRun& run, int flags) {
 // The number of "read" lines in the trace: the program is waiting for (or
 // has taken) that many lines.
 inline int TraceReads(const LiveRun& run) {
-  std::istringstream lines(ReadWholeFile(run.trace));
-  std::string line;
   int reads = 0;
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    std::string ms, kind;
-    fields >> ms >> kind;
-    if (kind == "read") ++reads;
-  }
+  for (const TraceLine& line : ReadTrace(run.trace)) reads += line.kind == "read";
   return reads;
 }
 

@@ -18,12 +18,9 @@
 
 #include "support/device.h"
 
-namespace {
-
-
-std::vector<TraceLine> ParseTrace(const std::string& text) {
+std::vector<TraceLine> ReadTrace(const std::string& path) {
   std::vector<TraceLine> lines;
-  std::istringstream in(text);
+  std::istringstream in(ReadWholeFile(path));
   std::string line;
   while (std::getline(in, line)) {
     std::istringstream fields(line);
@@ -35,8 +32,6 @@ std::vector<TraceLine> ParseTrace(const std::string& text) {
   }
   return lines;
 }
-
-}  // namespace
 
 std::string MakeRunFolder() {
   char pattern[] = "/tmp/biorhythm-run-XXXXXX";
@@ -80,6 +75,13 @@ std::vector<TraceLine> HeadlessRun::Only(const std::string& kind) const {
   return result;
 }
 
+std::vector<std::size_t> HeadlessRun::Reads() const {
+  std::vector<std::size_t> reads;
+  for (std::size_t i = 0; i < trace.size(); ++i)
+    if (trace[i].kind == "read") reads.push_back(i);
+  return reads;
+}
+
 std::string HeadlessBinary() { return HEADLESS_BINARY; }
 
 HeadlessRun RunCommand(const std::vector<std::string>& argv, const std::string& keys,
@@ -118,7 +120,7 @@ HeadlessRun RunHeadless(const std::string& keys, const HeadlessOptions& options)
   if (!options.printer.empty()) argv.insert(argv.end(), {"--printer", options.printer});
   argv.insert(argv.end(), options.extraArgs.begin(), options.extraArgs.end());
   HeadlessRun run = RunCommand(argv, keys, options.timeoutSeconds);
-  run.trace = ParseTrace(ReadWholeFile(run.dir + "/trace.txt"));
+  run.trace = ReadTrace(run.dir + "/trace.txt");
   std::string printerPath = options.printer.empty() ? "LPT1" : options.printer;
   if (printerPath[0] != '/') printerPath = run.dir + "/" + printerPath;
   struct stat info {};

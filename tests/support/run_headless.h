@@ -40,9 +40,13 @@ struct HeadlessRun {
   Frame FrameAt(std::size_t traceIndex) const;
   // Trace lines of one kind.
   std::vector<TraceLine> Only(const std::string& kind) const;
+  // The indices in trace of the "read" lines, in order.
+  std::vector<std::size_t> Reads() const;
   std::string FramePath(const std::string& name) const { return dir + "/frames/" + name; }
 };
 
+// The lines of a --trace file; none when it cannot be read.
+std::vector<TraceLine> ReadTrace(const std::string& path);
 // A fresh folder under /tmp for one run.
 std::string MakeRunFolder();
 // Starts argv in dir with input as its standard input and dir/stdout.txt,

@@ -14,6 +14,10 @@ it is given.
       the page pixel under it (2.5 x 6, nearest).
   picture.py icon XPROP PNG
       XPROP is xprop's _NET_WM_ICON of a window; its first icon is PNG.
+  picture.py cells PAGE COLUMN ROW COUNT
+      Prints COUNT 8 x 8 text cells of a 640 x 200 PAGE, from text column
+      COLUMN of text row ROW on, one line each: 16 hex digits, a byte for each
+      pixel row, bit 7 the leftmost pixel, a bit set where it is not black.
 """
 import subprocess
 import sys
@@ -145,8 +149,20 @@ def check_icon(args):
     return differ == 0
 
 
+def print_cells(args):
+    page = page_rows(args[0])
+    column, row, count = map(int, args[1:4])
+    for cell in range(column, column + count):
+        bits = ""
+        for y in range(row * 8, row * 8 + 8):
+            pixels = page[y][cell * 24:cell * 24 + 24]
+            bits += "%02x" % sum(128 >> i for i in range(8) if pixels[i * 3:i * 3 + 3] != b"\0\0\0")
+        print(bits)
+    return True
+
+
 if __name__ == "__main__":
-    checks = {"window": check_window, "shot": check_shot, "icon": check_icon}
+    checks = {"window": check_window, "shot": check_shot, "icon": check_icon, "cells": print_cells}
     if len(sys.argv) < 4 or sys.argv[1] not in checks:
         sys.exit(__doc__)
     sys.exit(0 if checks[sys.argv[1]](sys.argv[2:]) else 1)

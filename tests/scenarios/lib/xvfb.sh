@@ -4,6 +4,9 @@
 # own temporary folder, its X server and the processes it starts.
 
 lib_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# Every window test is run with the two executables: biorhythm biorhythm-headless.
+program=$(realpath "$1")
+headless=$(realpath "${2:-$1}")
 xvfb_pid=
 wm_pid=
 program_pid=
@@ -98,6 +101,17 @@ start_program() {
 }
 
 # The inside of the window: sets width, height and its place on the screen, left and top.
+# Waits up to 3 s until the window's "left,top,WIDTHxHEIGHT" matches the
+# glob pattern; false when it never does.
+wait_for_geometry() {  # pattern
+  for _ in $(seq 30); do
+    window_size
+    [[ "$left,$top,${width}x${height}" == $1 ]] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 window_size() {
   local info
   info=$(xwininfo -id "$window")

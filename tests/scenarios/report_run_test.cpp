@@ -1,22 +1,19 @@
-// report_test.cpp -- the monthly report of whole runs of biorhythm-headless,
-// read from the printer file the run leaves behind.
+// report_run_test.cpp -- the monthly report as whole runs of biorhythm-headless
+// print it: the printer file the run leaves behind, byte for byte.
+// (report_test.cpp checks the report module itself, day by day.)
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "support/device.h"
 #include "support/run_headless.h"
 
 namespace {
 
 std::string ExpectedSampleReport() {
-  const std::string path = std::string(SOURCE_DIR) + "/tests/data/report_sample_july1994.txt";
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  EXPECT_FALSE(text.str().empty()) << path;
-  return text.str();
+  const std::string text = ReadWholeFile(TestDataPath("report_sample_july1994.txt"));
+  EXPECT_FALSE(text.empty());
+  return text;
 }
 
 const std::string SampleChart = KeysUpToChart("Sample", "11 20 1955", "7 1994");

@@ -1,0 +1,47 @@
+// screenshot.cpp -- a page saved as biorhythm-NNNN.png, never over an earlier
+// picture. Touches the current folder.
+#include "platform/screenshot.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/framebuffer.h"
+#include "platform/png.h"
+
+namespace {
+
+constexpr int ShotWidth = 1600;   // 2.5 x 640
+constexpr int ShotHeight = 1200;  // 6 x 200
+
+// Gives the finished picture its name; false when the name is taken. link(2)
+// never replaces a file, not even one another copy of the program saved a
+// moment ago.
+bool TakeShotName(const std::string& temp, const char* name) {
+  if (link(temp.c_str(), name) == 0) return true;
+  if (errno == EEXIST) return false;
+  // A folder without hard links (FAT, some network shares): look, then rename.
+  struct stat info {};
+  return stat(name, &info) != 0 && std::rename(temp.c_str(), name) == 0;
+}
+
+}  // namespace
+
+void SaveScreenshot(const uint8_t* page) {
+  static std::vector<uint8_t> shot(static_cast<std::size_t>(ShotWidth * ShotHeight));
+  for (int y = 0; y < ShotHeight; ++y)
+    for (int x = 0; x < ShotWidth; ++x)
+      shot[static_cast<std::size_t>(y * ShotWidth + x)] = page[(y / 6) * ScreenWidth + x * 2 / 5];
+  std::string temp = ".biorhythm-shot-" + std::to_string(getpid()) + ".png";
+  if (!WriteIndexedPng(temp, shot.data(), ShotWidth, ShotHeight)) return;
+  char name[32];
+  for (int n = 1; n <= 9999; ++n) {
+    std::snprintf(name, sizeof name, "biorhythm-%04d.png", n);
+    if (TakeShotName(temp, name)) break;
+  }
+  unlink(temp.c_str());
+}

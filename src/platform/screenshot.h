@@ -1,0 +1,10 @@
+// screenshot.h -- the window's screenshots (F12, Ctrl+F5): a page as a 4:3
+// picture file that never replaces another. Called by display_sdl.cpp.
+#pragma once
+
+#include <cstdint>
+
+// Saves the 640 x 200 page, 2.5 x 6 by nearest (1600 x 1200), as the first
+// free biorhythm-NNNN.png in the current folder; nothing when none is free
+// or the folder cannot be written.
+void SaveScreenshot(const uint8_t* page);
