@@ -252,16 +252,41 @@ const Scenarios = {
     return page;
   },
 
+  // Typed letters beyond ASCII, as a keyboard with those keys sends them:
+  // each character of code page 437 typed as its code, one it lacks (the
+  // euro sign) ignored, the name printed as UTF-8.
+  async accents(session) {
+    const lines = ['', 'Renée Ångström €', ...TypicalLines.slice(2)];
+    const expected = runHeadless(headless, linesInput(lines));
+    const page = await openPage(session);
+    const cdp = await page.createCDPSession();
+    await typeAtPrompts(page, lines, expected.reads, {
+      typeLineWith: async (p, line) => {
+        if (/^[\x20-\x7e]*$/.test(line)) return typeLine(p, line);
+        for (const c of line) {
+          await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key: c, text: c, unmodifiedText: c });
+          await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: c });
+        }
+        await p.keyboard.press('Enter');
+      },
+    });
+    await checkEnd(page, expected, 0);
+    check(expected.lpt1.includes(Buffer.from('Renée Ångström')), 'the headless report lacks the name in UTF-8');
+    await checkPaper(session, page, expected.lpt1);
+    return page;
+  },
+
   // A phone: a tap focuses our text field, and the typical run typed as
   // inserted text (no key events) gives the same frames; the paper is below.
   async phone(session) {
-    const expected = runHeadless(headless, linesInput(TypicalLines));
+    const lines = ['', 'Zoë Sample', ...TypicalLines.slice(2)];
+    const expected = runHeadless(headless, linesInput(lines));
     const page = await openPage(session, { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
     const box = await page.$eval('#screen', (c) => { const r = c.getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; });
     await page.touchscreen.tap(box[0], box[1]);
     check(await page.evaluate(() => document.activeElement.id) === 'typing', 'a tap did not focus the text field');
     const cdp = await page.createCDPSession();
-    await typeAtPrompts(page, TypicalLines, expected.reads, {
+    await typeAtPrompts(page, lines, expected.reads, {
       typeLineWith: (p, line) => cdp.send('Input.insertText', { text: line + '\n' }),
     });
     await checkEnd(page, expected, 0);
