@@ -39,14 +39,13 @@
   // What a key press means: a console key, 'fullscreen', or null (not ours).
   function meaning(event) {
     const { key, ctrlKey: ctrl, altKey: alt, metaKey: meta } = event;
+    // A key that types a character names it; AltGr (Ctrl+Alt on some
+    // systems) and a Mac's Option type characters too.
+    const typed = !meta && [...key].length === 1 && key >= ' ' ? key.codePointAt(0) : null;
     if (key === 'Enter' && alt && !ctrl && !meta) return 'fullscreen';
     if (ctrl && !alt && !meta) return CtrlKeys[key.toLowerCase()] ?? null;
-    if (ctrl || alt || meta) {
-      // AltGr is Ctrl+Alt on some systems, and Option on a Mac types characters.
-      return !meta && [...key].length === 1 && key >= ' ' ? key.codePointAt(0) : null;
-    }
-    if (key in PlainKeys) return PlainKeys[key];
-    return [...key].length === 1 && key >= ' ' ? key.codePointAt(0) : null;
+    if (ctrl || alt || meta) return typed;
+    return PlainKeys[key] ?? typed;
   }
 
   function onKeyDown(event) {
@@ -174,7 +173,6 @@
     if (!running) return;
     running = false;
     keys.length = 0;
-    if (wake) wake();
     document.body.dataset.state = 'ended';
     document.body.dataset.exit = code;
     status.textContent = text;
