@@ -70,8 +70,11 @@ async function checkEnd(page, expected, code) {
   check(exit === String(code), `the program ended with ${exit}, not ${code}`);
   check(expected.status === code, `the headless runner ended with ${expected.status}, not ${code}`);
   await checkScreen(page, expected.moments[expected.moments.length - 1].page, 'the last screen');
-  const again = await page.$eval('#again', (b) => !b.hidden);
+  const [again, status] = await page.evaluate(() => [!document.getElementById('again').hidden,
+                                                     document.getElementById('status').textContent]);
   check(again, '"Start again" is not offered at the end');
+  const how = { 0: /no other chart was wanted \(exit code 0\)/, 255: /stopped by Ctrl-Break \(exit code 255\)/ }[code];
+  check(how.test(status), `the page says "${status}" at the end`);
 }
 
 // The canvas in its box: the largest whole factor k that fits the box's
