@@ -19,10 +19,21 @@ SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:exitcode=86 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
   SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
 
-.PHONY: run test setup build web serve bench fuzz sanitize clean
+.PHONY: run test setup build web serve bench fuzz sanitize deb clean
+
+# setup.sh installs the packages of the target asked for: each target names
+# its set, and the targets it depends on (build, setup) inherit the name.
+SETUP_FOR = build
+run: SETUP_FOR = run
+test: SETUP_FOR = test
+web: SETUP_FOR = web
+serve: SETUP_FOR = web
+bench: SETUP_FOR = bench
+fuzz: SETUP_FOR = fuzz
+deb: SETUP_FOR = deb
 
 setup:
-	@bash scripts/setup.sh
+	@bash scripts/setup.sh $(SETUP_FOR)
 
 build: setup
 	$(NATIVE_CONFIGURE)
@@ -48,6 +59,7 @@ test: build web
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory sanitize
 
+sanitize: SETUP_FOR = test
 sanitize: setup
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DBIORHYTHM_SANITIZE=ON -DBIORHYTHM_WEB_TESTS=OFF
 	cmake --build build-sanitize -j $(JOBS)
@@ -64,6 +76,11 @@ fuzz: setup
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBIORHYTHM_FUZZ=ON -DBIORHYTHM_TESTS=OFF
 	cmake --build build-fuzz --target fuzz_console fuzz_program -j $(JOBS)
 	bash fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
+
+# The Debian package biorhythm_<version>_amd64.deb, in the build folder.
+deb: build
+	cd $(BUILD) && cpack -G DEB
+	@ls $(BUILD)/biorhythm_*.deb
 
 clean:
 	rm -rf $(BUILD) build-sanitize build-bench build-fuzz $(WEB_BUILD)

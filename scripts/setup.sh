@@ -1,36 +1,69 @@
 #!/usr/bin/env bash
-# setup.sh -- installs the Debian packages the build, the tests and the
-# benchmarks need, when any is missing. As root it runs apt-get itself;
-# otherwise it prints the command to run and stops.
+# setup.sh -- installs the Debian packages one make target needs, when any is
+# missing: scripts/setup.sh TARGET (build, run, test, bench, fuzz, deb, web; the
+# Makefile passes its own). As root it runs apt-get itself; otherwise it
+# prints the one command to run and stops. Touches nothing but apt, and
+# node_modules/ for the browser tests (npm ci).
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config git
-  libsdl2-dev libpng-dev hershey-fonts-data
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils evilwm desktop-file-utils
-  clang libclang-rt-14-dev valgrind python3 linux-perf
+# The sets. Each is what one part of the work needs on top of the others.
+build_set=(build-essential cmake pkg-config libsdl2-dev libwayland-dev libpng-dev hershey-fonts-data help2man)
+window_set=(libdecor-0-plugin-1-cairo)   # the window's decorations on Wayland
+test_set=(
+  libgtest-dev libgmock-dev python3 desktop-file-utils
+  xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils evilwm   # the window under X
+  weston                                            # the window under Wayland
+  dpkg-dev fakeroot file lintian appstream man-db   # the package and its manual
+)
+bench_set=(libbenchmark-dev python3 xvfb xdotool valgrind linux-perf)
+fuzz_set=(clang libclang-rt-14-dev)
+deb_set=(dpkg-dev fakeroot file)
+# The web page (make web): em++ and the acorn its JavaScript optimizer needs,
+# node to serve it; its browser tests: headless Chromium and npm.
+web_set=(emscripten node-acorn nodejs)
+browser_set=(chromium)
+command -v npm >/dev/null 2>&1 || browser_set+=(npm)   # a node of its own (nodesource) brings npm
+
+# The sets of each target, by name: <name>_set above.
+declare -A target_sets=(
+  [build]="build"
+  [run]="build window"
+  [test]="build window test web browser"
+  [bench]="build bench web browser"
+  [web]="build web"
+  [fuzz]="build fuzz"
+  [deb]="build deb"
 )
 
-# The web page (make web) and its browser tests: em++ with the acorn its
-# JavaScript optimizer needs, headless Chromium, and node with npm for the
-# pinned puppeteer-core (package-lock.json; npm ci, no browser download).
-web_packages=(emscripten node-acorn chromium nodejs)
-command -v npm >/dev/null 2>&1 || web_packages+=(npm)
-packages+=("${web_packages[@]}")
+target=${1:-build}
+[ -n "${target_sets[$target]+set}" ] ||
+  { echo "setup.sh: unknown target '$target' (one of: ${!target_sets[*]})" >&2; exit 2; }
 
-# The pinned npm packages, once the Debian ones are in (at the end).
+# The packages of the target's sets, each once, in order.
+wanted=()
+for set in ${target_sets[$target]}; do
+  declare -n members="${set}_set"
+  for p in "${members[@]}"; do
+    [[ " ${wanted[*]} " == *" $p "* ]] || wanted+=("$p")
+  done
+  unset -n members
+done
+
+# The browser tests drive Chromium with puppeteer-core, pinned in
+# package-lock.json: npm ci once the Debian packages are in, with no browser
+# download. Only when the target has the browser set and all went well.
 install_npm_packages() {
-  local root
+  local status=$? root
+  [ "$status" -eq 0 ] || return
   root="$(cd "$(dirname "$0")/.." && pwd)"
   if [ ! -d "$root/node_modules/puppeteer-core" ]; then
     (cd "$root" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund) || exit 1
   fi
 }
-trap 'install_npm_packages' EXIT
+[[ " ${target_sets[$target]} " != *" browser "* ]] || trap install_npm_packages EXIT
 
 missing=()
-for p in "${packages[@]}"; do
+for p in "${wanted[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
   fi
@@ -38,13 +71,13 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" -ne 0 ]; then
-  echo "These packages are missing: ${missing[*]}" >&2
+  echo "make $target needs these packages, not installed: ${missing[*]}" >&2
   echo "Install them with:" >&2
-  echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+  echo "  sudo apt-get install --no-install-recommends ${missing[*]}" >&2
   exit 1
 fi
 
-echo "Installing: ${missing[*]}"
+echo "Installing for make $target: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 if ! apt-get install -y --no-install-recommends "${missing[@]}"; then
   apt-get update

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/desktop_session.h"
 #include "platform/display.h"
 #include "platform/framebuffer.h"
 #include "platform/latency_log.h"
@@ -172,8 +173,11 @@ void Present() {
   SDL_GetRendererOutputSize(Window.renderer, &outWidth, &outHeight);
   SDL_Rect target = Letterbox(outWidth, outHeight);
   UploadPage(std::max(target.w, 1));
+  // The bars are filled, not cleared: under Wayland, SDL 2.26's GL renderers
+  // leave a cleared buffer transparent, and the bars then show what lies
+  // behind the window.
   SDL_SetRenderDrawColor(Window.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(Window.renderer);
+  SDL_RenderFillRect(Window.renderer, nullptr);
   SDL_RenderCopy(Window.renderer, Window.page, nullptr, &target);
   SDL_RenderPresent(Window.renderer);
   Window.presented = true;
@@ -382,7 +386,7 @@ bool DisplayOpen() {
   // wait blocked on the X connection does not see until the next X event;
   // the default action ends the process at once.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (NoSession()) return false;
+  if (NoSession() || !PrepareDesktopSession()) return false;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
   if (!ShowsAnything(SDL_GetCurrentVideoDriver())) {
     SDL_Quit();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # install.sh -- cmake --install into a prefix of the user's choice puts both
-# executables in bin, the desktop entry in share/applications and the icon in
-# the hicolor theme, as the source files; the entry is valid and names them.
+# executables in bin, the desktop entry in share/applications, the icon in
+# the hicolor theme in five sizes, the metainfo, the copyright file and both
+# manual pages, as the source files; the entry is valid and names them.
 # argv: biorhythm biorhythm-headless (their folder is the build folder).
 set -u
 build=$(dirname "$(realpath "$1")")
@@ -18,10 +19,23 @@ for program in biorhythm biorhythm-headless; do
   "$root/bin/$program" --version | grep -qx "$program [0-9.]*" || fail "the installed $program does not run"
 done
 entry=$root/share/applications/biorhythm.desktop
-icon=$root/share/icons/hicolor/256x256/apps/biorhythm.png
 cmp -s "$entry" "$source_dir/data/biorhythm.desktop" || fail "no desktop entry, or not data/biorhythm.desktop"
-cmp -s "$icon" "$source_dir/data/biorhythm.png" || fail "no icon, or not data/biorhythm.png"
-[ "$(identify -format %wx%h "$icon")" = 256x256 ] || fail "the icon is not 256x256, as its folder says"
+# Each size from its own file; the 256 one is the window's icon too.
+for size in 32 48 64 128 256; do
+  icon=$root/share/icons/hicolor/${size}x$size/apps/biorhythm.png
+  made=$source_dir/data/icons/biorhythm-$size.png
+  [ "$size" = 256 ] && made=$source_dir/data/biorhythm.png
+  cmp -s "$icon" "$made" || fail "no ${size}x$size icon, or not $made"
+  [ "$(identify -format %wx%h "$icon")" = "${size}x$size" ] || fail "the icon in ${size}x$size is not that size"
+done
+cmp -s "$root/share/metainfo/org.biorhythm.biorhythm.metainfo.xml" "$source_dir/data/org.biorhythm.biorhythm.metainfo.xml" ||
+  fail "no metainfo, or not data/org.biorhythm.biorhythm.metainfo.xml"
+cmp -s "$root/share/doc/biorhythm/copyright" "$source_dir/data/copyright" || fail "no copyright file, or not data/copyright"
+# The manual pages, as man finds them under the prefix.
+for program in biorhythm biorhythm-headless; do
+  MANPATH=$root/share/man MANWIDTH=80 man "$program" 2>/dev/null | grep -q "^NAME" ||
+    fail "man $program finds no page under $root/share/man"
+done
 
 # The entry starts the installed program and names the installed icon.
 grep -qx 'Exec=biorhythm' "$entry" || fail "the entry does not run biorhythm"

@@ -1,0 +1,14 @@
+// desktop_session.h -- which window system the window opens on, and how the
+// program names itself to it. Read only by display_sdl.cpp, before SDL starts
+// its video.
+#pragma once
+
+// The program's name to the desktop: the Wayland app id and the X11 window
+// class, the name of its desktop entry (biorhythm.desktop).
+constexpr const char* DesktopAppId = "biorhythm";
+
+// Chooses Wayland natively when there is a Wayland session (X11 when there is
+// none, or whatever SDL_VIDEODRIVER says) and names the program to it. False,
+// after a line on standard error, when that session cannot take the window:
+// a compositor without a seat.
+bool PrepareDesktopSession();
