@@ -1,7 +1,9 @@
 // fuzz_display.cpp -- the display seam for the fuzz targets (see the header):
 // no window, keys from the fuzz input, a virtual clock with a limit. Touches
-// nothing outside its own record.
+// nothing outside its own record (the printer's descriptor is only polled).
 #include "fuzz_display.h"
+
+#include <poll.h>
 
 #include "platform/byte_keyboard.h"
 #include "platform/display.h"
@@ -76,6 +78,13 @@ void DisplayWaitBegins(WaitKind, int) { CheckClock(); }
 int DisplayNextKey(int64_t deadlineMs) {
   if (deadlineMs >= 0) return KeyDuringWait(deadlineMs);
   return TakeKey();
+}
+
+// A fuzz run never waits in real time: a printer that cannot take a byte at
+// once has timed out (its devices, a file, /dev/full, a missing folder, never do).
+bool DisplayWaitWritable(int fd, int) {
+  pollfd device{fd, POLLOUT, 0};
+  return poll(&device, 1, 0) > 0;
 }
 
 int64_t DisplayNowMs() { return Fuzz.clockMs; }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 
 #include "platform/printer.h"
 #include "support/device.h"
+#include "support/scripted_display.h"
 
 namespace {
 
@@ -166,6 +168,77 @@ TEST_F(PrinterTest, APipeWhoseReaderLeavesFailsAfterWhatItTook) {
   PrintText("line 2");
   EXPECT_TRUE(PrinterFailed());
   PrinterEndJob();
+}
+
+// A job that fails in the middle of a line leaves the paper there; the next
+// job ends that line first, so that it starts at the start of one. A job that
+// failed at a line start owes nothing. Two ways for a pipe to fail: its
+// reader leaves, or it stops reading (the test display's wait gives up at once).
+struct MidLineCase {
+  const char* name;
+  bool readerLeaves;   // else the pipe is left full
+  const char* before;  // what the failed job got through
+  const char* owed;    // what the next job starts with
+};
+
+const MidLineCase MidLineCases[] = {
+    {"reader leaves mid-line", true, "half a ", "\r\n"},
+    {"reader leaves at a line start", true, "a line\r\n", ""},
+    {"pipe stops mid-line", false, "half a ", "\r\n"},
+    {"pipe stops at a line start", false, "a line\r\n", ""},
+};
+
+std::string DrainPipe(int reader) {
+  std::string text;
+  char chunk[4096];
+  ssize_t n;
+  while ((n = read(reader, chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<std::size_t>(n));
+  return text;
+}
+
+TEST_F(PrinterTest, AJobAfterOneThatFailedMidLineStartsWithALineEnd) {
+  for (const MidLineCase& c : MidLineCases) {
+    std::filesystem::remove(path);
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    // One page of pipe, filled but for room for exactly what gets through.
+    ASSERT_EQ(fcntl(reader, F_SETPIPE_SZ, 4096), 4096);
+    int filler = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+    const std::string fill(4096 - std::strlen(c.before), 'f');
+    ASSERT_EQ(write(filler, fill.data(), fill.size()), static_cast<ssize_t>(fill.size()));
+    close(filler);
+
+    PrinterBeginJob();
+    PrintText(c.before);
+    EXPECT_FALSE(PrinterFailed()) << c.name;
+    EXPECT_EQ(DrainPipe(reader), fill + c.before) << c.name;
+    if (c.readerLeaves) {
+      close(reader);
+      reader = -1;
+    } else {
+      int refill = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+      const std::string full(4096, 'f');
+      ASSERT_EQ(write(refill, full.data(), full.size()), 4096) << c.name;
+      close(refill);
+    }
+    int waitsBefore = scripted::WritableWaits();
+    PrintText("lost");
+    EXPECT_TRUE(PrinterFailed()) << c.name;
+    // A full pipe is waited for (and given up on); a pipe without reader fails at once.
+    EXPECT_EQ(scripted::WritableWaits() - waitsBefore, c.readerLeaves ? 0 : 1) << c.name;
+    PrinterEndJob();
+
+    if (reader >= 0) DrainPipe(reader);
+    else reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    PrinterBeginJob();
+    PrintText("next");
+    PrintLineEnd();
+    PrinterEndJob();
+    EXPECT_FALSE(PrinterFailed()) << c.name;
+    EXPECT_EQ(DrainPipe(reader), std::string(c.owed) + "next\r\n") << c.name;
+    close(reader);
+  }
 }
 
 TEST_F(PrinterTest, AFolderAsTheDeviceIsAFailure) {

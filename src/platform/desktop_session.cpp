@@ -51,7 +51,11 @@ bool PrepareDesktopSession() {
   // SDL 2.26 tries X11 first, which on a Wayland desktop is Xwayland: the
   // compositor then scales the window up, blurred. Wayland first, X11 after
   // it for a session whose compositor cannot be reached.
+  // With X alone named, X alone is tried: SDL would go on to the others, and
+  // one that finds nothing may still say so on standard error (libwayland
+  // does, with XDG_RUNTIME_DIR unset, after an X server that is not there).
   if (!IsSet("SDL_VIDEODRIVER") && IsSet("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland,x11");
+  else if (!IsSet("SDL_VIDEODRIVER") && IsSet("DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   const char* drivers = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   if (drivers && SDL_strcasestr(drivers, "wayland") && CompositorLacksSeat()) {
     std::fprintf(stderr, "biorhythm: the Wayland compositor has no seat (no keyboard) for the window\n");

@@ -3,7 +3,8 @@
 // window's keyboard, real time), display_headless.cpp (no window, standard
 // input, a virtual clock) and display_web.cpp (a canvas on a web page, the
 // page's keyboard, real time). Called by graph.cpp (open, show), console.cpp
-// (waits, keys, clock, close) and main.cpp (arguments).
+// (waits, keys, clock, close), printer_device.cpp (a printer that is busy)
+// and main.cpp (arguments).
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,12 @@ void DisplayWaitBegins(WaitKind kind, int ms);
 // The next key, waiting until deadlineMs on DisplayNowMs's clock (-1: no
 // deadline). KeyNone when the deadline passed. Never spins. Console.
 int DisplayNextKey(int64_t deadlineMs);
+// The printer device fd takes no byte now: waits, at most timeoutMs of real
+// time, until it can take one (true), keeping the display alive meanwhile;
+// false when the time ran out or the window was closed or Ctrl-Break pressed
+// (which is then the next key; keys typed meanwhile stay for the next line).
+// Never spins. A backend whose printer never blocks need not wait at all.
+bool DisplayWaitWritable(int fd, int timeoutMs);
 // Milliseconds since the program started, on the backend's clock. Console.
 int64_t DisplayNowMs();
 // The process is ending with this code: last frame and trace, close. Halt.

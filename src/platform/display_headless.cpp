@@ -1,9 +1,16 @@
 // display_headless.cpp -- the display seam with no window: standard input is
 // the keyboard, the clock is virtual, and each wait may leave a frame file and
-// a trace line. Touches standard input, the frames folder and the trace file.
+// a trace line; a frame or trace line that cannot be written ends the run
+// (exit code 2). Touches standard input, the frames folder, the trace file
+// and, to wait on it, the printer's descriptor.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,13 +22,16 @@
 #include "platform/framebuffer.h"
 #include "platform/png.h"
 #include "platform/printer.h"
+#include "platform/tempfile.h"
 
 namespace {
 
 struct HeadlessRecord {
   int64_t clockMs = 0;        // virtual: moves only when a timed wait runs out
   std::string framesDir;      // --frames; empty: no frame files
-  FILE* trace = nullptr;      // --trace; null: no trace
+  std::string tracePath;      // --trace; empty: no trace
+  int trace = -1;             // its descriptor, open from the arguments to the end
+  off_t traceLength = 0;      // bytes of whole lines written to it
   int frameNumber = 0;        // of the last frame written
   bool inputEnded = false;    // standard input reached its end (or failed)
   ByteKeyboard keyboard;      // standard input's UTF-8 decoding between bytes
@@ -45,7 +55,9 @@ const char* const HelpText =
     "window being closed (exit code 255). Waits take no time: the clock is virtual.\n"
     "\n"
     "  --printer FILE  the printer device (default: the file LPT1 in the current\n"
-    "                  folder); the report is appended to it\n"
+    "                  folder); the report is appended to it. A device that\n"
+    "                  takes no byte for 10 s fails the report (\"Printer not\n"
+    "                  ready\"); the waits on it take real time\n"
     "  --frames DIR    make DIR and write the shown page as DIR/NNNN.png, from 0001,\n"
     "                  at each pause, each line read and at exit: 640 x 200 pixels,\n"
     "                  8-bit indexed, a pixel's palette index its EGA colour number\n"
@@ -55,7 +67,8 @@ const char* const HelpText =
     "  --help, --version\n"
     "\n"
     "The exit code is the program's: 0 after N to \"Would you like another?\", 255\n"
-    "after Ctrl-Break or the end of input.\n"
+    "after Ctrl-Break or the end of input; 2 after a bad argument, or when a frame\n"
+    "or a trace line cannot be written (the reason on standard error).\n"
     "\n"
     "Example: a chart and its report, as frames/0010.png and LPT1:\n"
     "  printf '\\nSample\\n11 20 1955\\n7 1994\\nY\\nN\\n' |\n"
@@ -66,10 +79,60 @@ const char* const HelpText =
   std::exit(2);
 }
 
+[[noreturn]] void WriteFailed(const std::string& what, int why) {
+  std::fprintf(stderr, "biorhythm-headless: cannot write %s: %s\n", what.c_str(), std::strerror(why));
+  std::exit(2);
+}
+
+// A file that is there and is no plain file (a device, a pipe) is written as
+// it is: renaming over it would replace it. Anything else becomes a new file
+// of ours, made exclusively and renamed into place at once, so that the
+// trace can be read while the run goes on and nothing is ever written through
+// a link that was there before; its lines are then appended whole.
+int OpenTraceFile(const char* path) {
+  struct stat info {};
+  if (stat(path, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
+    return open(path, O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
+  std::string temp;
+  int fd = TempFileCreate(path, temp);
+  if (fd >= 0 && !TempFileRename(temp, path)) {
+    close(fd);
+    fd = -1;
+  }
+  return fd;
+}
+
 void OpenTrace(const char* path) {
-  if (Headless.trace) std::fclose(Headless.trace);
-  Headless.trace = std::fopen(path, "w");
-  if (!Headless.trace) UsageError(std::string("cannot write the trace file ") + path);
+  if (Headless.trace >= 0) close(Headless.trace);
+  Headless.trace = OpenTraceFile(path);
+  Headless.tracePath = path;
+  Headless.traceLength = 0;
+  if (Headless.trace < 0) UsageError(std::string("cannot write the trace file ") + path);
+}
+
+// Appends one whole line to the trace; a line the device took only in part is
+// taken back, so the trace always ends with a whole line.
+bool WriteTraceLine(const std::string& line) {
+  std::size_t done = 0;
+  while (done < line.size()) {
+    ssize_t n = write(Headless.trace, line.data() + done, line.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      int why = n < 0 ? errno : ENOSPC;
+      if (done > 0) (void)!ftruncate(Headless.trace, Headless.traceLength);
+      errno = why;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  Headless.traceLength += static_cast<off_t>(done);
+  return true;
+}
+
+void TraceLine(const std::string& what, const std::string& frame) {
+  if (Headless.trace < 0) return;
+  std::string line = std::to_string(Headless.clockMs) + " " + what + (frame.empty() ? "" : " ") + frame + "\n";
+  if (!WriteTraceLine(line)) WriteFailed("the trace file " + Headless.tracePath, errno);
 }
 
 void MakeFramesDir(const char* path) {
@@ -87,24 +150,43 @@ std::string WriteFrame() {
   std::snprintf(name, sizeof name, "%04d.png", ++Headless.frameNumber);
   static uint8_t blank[PageBytes];
   const uint8_t* pixels = GraphicsOpen() ? PagePixels(VisualPage()) : blank;
-  WriteIndexedPng(Headless.framesDir + "/" + name, pixels, ScreenWidth, ScreenHeight);
+  std::string path = Headless.framesDir + "/" + name;
+  errno = 0;
+  if (!WriteIndexedPng(path, pixels, ScreenWidth, ScreenHeight)) {
+    int why = errno ? errno : EIO;
+    TraceLine("exit 2", "");  // the trace ends as the run does, naming no frame that is not there
+    WriteFailed("the frame " + path, why);
+  }
   return name;
 }
 
 void TraceMoment(const std::string& what) {
   std::string frame = WriteFrame();
-  if (!Headless.trace) return;
-  std::fprintf(Headless.trace, "%lld %s%s%s\n", static_cast<long long>(Headless.clockMs),
-               what.c_str(), frame.empty() ? "" : " ", frame.c_str());
-  std::fflush(Headless.trace);
+  TraceLine(what, frame);
+}
+
+// Waits for standard input when it was left non-blocking: no byte yet is
+// not its end.
+void WaitForInput() {
+  pollfd input{0, POLLIN, 0};
+  while (poll(&input, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
+// One read of standard input: its bytes, 0 at its end, -1 when it failed.
+ssize_t ReadInput() {
+  for (;;) {
+    ssize_t n = read(0, Headless.buffer, sizeof Headless.buffer);
+    if (n >= 0) return n;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) WaitForInput();
+    else if (errno != EINTR) return -1;
+  }
 }
 
 int NextByte() {
   if (Headless.bufferPos == Headless.bufferLength) {
     if (Headless.inputEnded) return -1;
-    ssize_t n;
-    do n = read(0, Headless.buffer, sizeof Headless.buffer);
-    while (n < 0 && errno == EINTR);
+    ssize_t n = ReadInput();
     if (n <= 0) {
       Headless.inputEnded = true;
       return -1;
@@ -160,10 +242,22 @@ int DisplayNextKey(int64_t deadlineMs) {
   }
 }
 
+// Real time, on the printer alone: there is no window to keep alive, and the
+// virtual clock does not move for it.
+bool DisplayWaitWritable(int fd, int timeoutMs) {
+  pollfd device{fd, POLLOUT, 0};
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    int n = poll(&device, 1, static_cast<int>(std::max<int64_t>(left.count(), 0)));
+    if (n >= 0 || errno != EINTR) return n > 0;
+  }
+}
+
 int64_t DisplayNowMs() { return Headless.clockMs; }
 
 void DisplayClose(int exitCode) {
   TraceMoment("exit " + std::to_string(exitCode));
-  if (Headless.trace) std::fclose(Headless.trace);
-  Headless.trace = nullptr;
+  if (Headless.trace >= 0 && close(Headless.trace) != 0) WriteFailed("the trace file " + Headless.tracePath, errno);
+  Headless.trace = -1;
 }

@@ -1,15 +1,22 @@
 // display_sdl.cpp -- the display seam as an SDL2 window: the shown page scaled
 // to the 4:3 shape of the monitor it was made for, the window's keyboard and
-// its own keys (screenshots, full screen), real time. Touches SDL.
+// its own keys (screenshots, full screen), real time, and the waits on a busy
+// printer. Touches SDL and, to wait on it, the printer's descriptor.
 #include <SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -23,6 +30,8 @@
 namespace {
 
 constexpr std::size_t KeyQueueLimit = 64;  // typed characters not yet taken
+constexpr uint32_t NoticeMs = 3000;        // how long the title tells of a screenshot not saved
+const char* const WindowTitle = "Biorhythm";
 
 // The width of the 4:3 picture k x 200 rows tall: k x 800 / 3 columns, rounded.
 constexpr int PictureWidth(int k) { return (800 * k + 1) / 3; }
@@ -64,7 +73,8 @@ const char* const HelpText =
     "\n"
     "The report goes to the printer LPT1: the file LPT1 in the current folder,\n"
     "appended to, never overwritten. To print on paper make LPT1 a link to a\n"
-    "printer device (ln -s /dev/usb/lp0 LPT1) or a named pipe read by lp.\n"
+    "printer device (ln -s /dev/usb/lp0 LPT1) or a named pipe read by lp. A\n"
+    "printer that takes no byte for 10 s fails the report, and the program says so.\n"
     "\n"
     "Keys:\n"
     "  Enter                 end the line\n"
@@ -191,8 +201,33 @@ void PresentChanges() {
 
 // ---- Window commands: screenshots and full screen ----
 
+// The window's title back as it was, once a notice has been shown for a moment.
+uint32_t NoticeEventType() {
+  static const uint32_t type = SDL_RegisterEvents(1);
+  return type;
+}
+
+uint32_t EndNotice(uint32_t, void*) {
+  SDL_Event event{};
+  event.type = NoticeEventType();
+  SDL_PushEvent(&event);
+  return 0;
+}
+
+// A screenshot that could not be saved says so: in the window's title for a
+// moment, and on standard error with the reason.
+void TellShotNotSaved(const std::string& why) {
+  std::fprintf(stderr, "biorhythm: the screen was not saved: %s\n", why.c_str());
+  SDL_SetWindowTitle(Window.window, "Biorhythm - the screen was not saved");
+  if (NoticeEventType() != static_cast<uint32_t>(-1) && SDL_InitSubSystem(SDL_INIT_TIMER) == 0)
+    SDL_AddTimer(NoticeMs, EndNotice, nullptr);
+}
+
 // The shown page as the next biorhythm-NNNN.png.
-void SaveShownPage() { SaveScreenshot(ShownPixels()); }
+void SaveShownPage() {
+  std::string why;
+  if (!SaveScreenshot(ShownPixels(), why)) TellShotNotSaved(why);
+}
 
 void ToggleFullScreen() {
   bool full = SDL_GetWindowFlags(Window.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -294,7 +329,9 @@ void HandleEvent(const SDL_Event& event) {
       break;
     case SDL_TEXTINPUT: TypeText(event.text); break;
     case SDL_KEYDOWN: HandlePress(event.key); break;
-    default: break;
+    default:
+      if (event.type == NoticeEventType()) SDL_SetWindowTitle(Window.window, WindowTitle);
+      break;
   }
 }
 
@@ -393,7 +430,7 @@ bool DisplayOpen() {
     return false;
   }
   int k = FirstFactor();
-  Window.window = SDL_CreateWindow("Biorhythm", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, PictureWidth(k),
+  Window.window = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, PictureWidth(k),
                                    ScreenHeight * k, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!Window.window || !CreateRenderer()) {
     SDL_Quit();
@@ -435,6 +472,67 @@ int DisplayNextKey(int64_t deadlineMs) {
   Window.keys.pop_front();
   LatencyMark('K', typed.eventMs);
   return typed.key;
+}
+
+// ---- Waiting on the printer ----
+
+namespace {
+
+// Polls the printer's descriptor on a thread of its own and posts an event
+// when it can take a byte (or has failed), so that the wait itself blocks in
+// SDL's event wait and the window goes on answering: repaints, a close,
+// Ctrl-Break. Ends when stop becomes readable. Signals go to the main thread.
+void WatchPrinter(int fd, int stop, uint32_t eventType, int32_t serial) {
+  sigset_t all;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, nullptr);
+  pollfd watched[2] = {{fd, POLLOUT, 0}, {stop, POLLIN, 0}};
+  while (poll(watched, 2, -1) < 0 && errno == EINTR) {
+  }
+  if (watched[1].revents) return;
+  SDL_Event event{};
+  event.type = eventType;
+  event.user.code = serial;
+  SDL_PushEvent(&event);
+}
+
+// A close or Ctrl-Break among the keys not yet taken ends a printer wait.
+bool EndingKeyQueued() {
+  for (const TypedKey& typed : Window.keys)
+    if (typed.key == KeyClosed || typed.key == KeyBreak) return true;
+  return false;
+}
+
+// Handles the window's events until the watcher's event of this wait (true),
+// the deadline, or a close or Ctrl-Break (false).
+bool AwaitWritable(uint32_t eventType, int32_t serial, int64_t deadlineMs) {
+  SDL_Event event;
+  while (!EndingKeyQueued()) {
+    if (!WaitForEvent(deadlineMs, event)) return false;
+    if (event.type == eventType) {
+      if (event.user.code == serial) return true;
+      continue;  // a late event of an earlier wait
+    }
+    HandleEvent(event);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool DisplayWaitWritable(int fd, int timeoutMs) {
+  static const uint32_t eventType = SDL_RegisterEvents(1);
+  static int32_t serial = 0;
+  int stop[2];
+  if (!Window.window || eventType == static_cast<uint32_t>(-1) || pipe2(stop, O_CLOEXEC) != 0) return false;
+  PresentChanges();
+  std::thread watcher(WatchPrinter, fd, stop[0], eventType, ++serial);
+  bool writable = AwaitWritable(eventType, serial, DisplayNowMs() + timeoutMs);
+  (void)!write(stop[1], "", 1);
+  watcher.join();
+  close(stop[0]);
+  close(stop[1]);
+  return writable;
 }
 
 int64_t DisplayNowMs() {

@@ -78,6 +78,9 @@ int DisplayNextKey(int64_t deadlineMs) {
   }
 }
 
+// The page's printer is its paper, which takes every byte at once: it is never busy.
+bool DisplayWaitWritable(int, int) { return true; }
+
 int64_t DisplayNowMs() { return static_cast<int64_t>(NowPreciseMs()); }
 
 // The last screen stays on the page; the page learns the end from the runtime.

@@ -1,21 +1,29 @@
 // png.cpp -- writes palette-index pictures as 8-bit indexed PNG files with the
 // 16 EGA colours (libpng). Touches only the file it is asked to write, which
-// appears whole or not at all: the picture goes to a temporary name first.
+// appears whole or not at all: the picture goes to a temporary file first
+// (tempfile.h).
 #include "platform/png.h"
 
 #include <png.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/framebuffer.h"
+#include "platform/tempfile.h"
 
 namespace {
+
+// libpng's own handlers would print on standard error; the caller reports
+// a failure in its own words.
+void QuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void QuietWarning(png_structp, png_const_charp) {}
 
 // Kept free of C++ objects with destructors: libpng reports errors by
 // longjmp, which would skip them.
 bool WritePng(std::FILE* file, const uint8_t* pixels, int width, int height) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
   if (!info || setjmp(png_jmpbuf(png))) {
@@ -45,18 +53,31 @@ bool WritePng(std::FILE* file, const uint8_t* pixels, int width, int height) {
 
 }  // namespace
 
-bool WriteIndexedPng(const std::string& path, const uint8_t* pixels, int width, int height) {
+bool WriteIndexedPngTemp(const std::string& path, std::string& tempPath, const uint8_t* pixels, int width,
+                         int height) {
   if (width <= 0 || height <= 0) return false;
   for (int i = 0; i < width * height; ++i)
     if (pixels[i] > 15) return false;  // no colour outside the palette
-  std::string temp = path + ".part" + std::to_string(getpid());
-  std::FILE* file = std::fopen(temp.c_str(), "wb");
-  if (!file) return false;
-  bool written = WritePng(file, pixels, width, height);
-  written = std::fclose(file) == 0 && written;
-  if (!written || std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
+  int fd = TempFileCreate(path, tempPath);
+  if (fd < 0) return false;
+  std::FILE* file = fdopen(fd, "wb");
+  if (!file) {
+    close(fd);
+    TempFileDiscard(tempPath);
     return false;
   }
-  return true;
+  errno = 0;
+  bool written = WritePng(file, pixels, width, height);
+  int why = errno;
+  written = std::fclose(file) == 0 && written;
+  if (!written) {
+    if (why) errno = why;  // the write's reason (a full disk), not fclose's
+    TempFileDiscard(tempPath);
+  }
+  return written;
+}
+
+bool WriteIndexedPng(const std::string& path, const uint8_t* pixels, int width, int height) {
+  std::string temp;
+  return WriteIndexedPngTemp(path, temp, pixels, width, height) && TempFileRename(temp, path);
 }

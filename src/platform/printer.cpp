@@ -1,7 +1,8 @@
 // printer.cpp -- the printer channel: jobs, fields and line ends over the
 // device (printer_device.h), opened at a job's first byte and closed at its
-// end. A failed write fails the rest of the job. The program's text is code
-// page 437; it leaves as UTF-8. Touches nothing else.
+// end. A failed write fails the rest of the job; one that stopped in the
+// middle of a line leaves a line end owed to the next job. The program's text
+// is code page 437; it leaves as UTF-8. Touches nothing else.
 #include "platform/printer.h"
 
 #include "platform/cp437.h"
@@ -13,6 +14,8 @@ struct PrinterRecord {
   std::string path = "LPT1";  // the device; a link or named pipe is followed
   bool open = false;          // the device is open, from the job's first byte to its end
   bool failed = false;        // a write of this job failed; the rest is skipped
+  bool lineOpen = false;      // the last byte the device took was not a line feed
+  bool owesLineEnd = false;   // a job failed with its line open: the next one starts with CR LF
 };
 
 PrinterRecord Printer;
@@ -25,18 +28,33 @@ void CloseDevice() {
 void Fail() {
   CloseDevice();
   Printer.failed = true;
+  if (Printer.lineOpen) Printer.owesLineEnd = true;
+}
+
+// Passes bytes to the device; false when it took fewer.
+bool Send(const std::string& bytes) {
+  std::size_t taken = PrinterDeviceWrite(bytes.data(), bytes.size());
+  if (taken > 0) Printer.lineOpen = bytes[taken - 1] != '\n';
+  return taken == bytes.size();
+}
+
+// The job's first byte: open the device, and end a line a failed job left open.
+bool OpenForJob() {
+  Printer.open = PrinterDeviceOpen(Printer.path);
+  if (!Printer.open) return false;
+  if (!Printer.owesLineEnd) return true;
+  if (!Send("\r\n")) return false;
+  Printer.owesLineEnd = false;
+  return true;
 }
 
 void Emit(const std::string& bytes) {
   if (Printer.failed || bytes.empty()) return;
-  if (!Printer.open) {
-    Printer.open = PrinterDeviceOpen(Printer.path);
-    if (!Printer.open) {
-      Fail();
-      return;
-    }
+  if (!Printer.open && !OpenForJob()) {
+    Fail();
+    return;
   }
-  if (!PrinterDeviceWrite(bytes.data(), bytes.size())) Fail();
+  if (!Send(bytes)) Fail();
 }
 
 // The field is padded in characters, then converted: a character above 126
@@ -51,8 +69,7 @@ std::string Field(const std::string& value, int width) {
 
 void InitPrinter() {
   PrinterDeviceInit();
-  Printer.open = false;
-  Printer.failed = false;
+  Printer = PrinterRecord{Printer.path};
 }
 
 void SetPrinterPath(const std::string& path) { Printer.path = path; }

@@ -3,13 +3,18 @@
 // opened for appending at the first byte of a job. Called by the report
 // (output/) and the driver (app/). Each write reaches the device at once.
 // A failed write is a printer failure: the job's later writes are skipped
-// and PrinterFailed() says so; nothing else in the program is affected.
+// and PrinterFailed() says so; nothing else in the program is affected. A job
+// after one that failed in the middle of a line starts with a line end.
 // Text is given in code page 437 and reaches the device as UTF-8 (ASCII, and
 // so every fixed text of the report, unchanged).
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+// A device that takes no byte for this long has failed, as a PC's printer
+// port timed out; one that keeps taking bytes, however slowly, has not.
+constexpr int PrinterStallLimitMs = 10000;
 
 // Start-up: the channel is ready; nothing is opened until the first byte.
 void InitPrinter();

@@ -1,7 +1,8 @@
 // printer_device.cpp -- the printer device as a file descriptor: the file,
 // link, named pipe or character device at the channel's path, opened for
-// appending, every write passed straight to write(2). Touches only that
-// descriptor and the SIGPIPE disposition.
+// appending and written without blocking; a device that takes no byte is
+// waited for through the display (DisplayWaitWritable), at most the printer's
+// time limit. Touches only that descriptor and the SIGPIPE disposition.
 #include "platform/printer_device.h"
 
 #include <fcntl.h>
@@ -9,10 +10,22 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+
+#include "platform/display.h"
+#include "platform/printer.h"
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 int DeviceFd = -1;  // open from a job's first byte to its end
+
+// Waits until the device can take a byte, until deadline; false when it ran out.
+bool WaitUntilWritable(Clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left > 0 && DisplayWaitWritable(DeviceFd, static_cast<int>(left));
+}
 
 }  // namespace
 
@@ -22,30 +35,34 @@ void PrinterDeviceInit() {
   PrinterDeviceClose();
 }
 
-// O_NONBLOCK only while opening: a named pipe nobody reads then fails at once
-// (ENXIO) instead of hanging the program; the writes themselves block.
+// Non-blocking throughout: a named pipe nobody reads fails at once (ENXIO)
+// instead of hanging the open, and a write the device cannot take now returns
+// (EAGAIN) instead of blocking the window, which the wait keeps alive.
 bool PrinterDeviceOpen(const std::string& path) {
   PrinterDeviceClose();
-  int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
-    close(fd);
-    return false;
-  }
-  DeviceFd = fd;
-  return true;
+  DeviceFd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+  return DeviceFd >= 0;
 }
 
-bool PrinterDeviceWrite(const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = write(DeviceFd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
+// The time limit runs from the last byte the device took, so a slow reader
+// that keeps taking bytes never fails; one that stops does, at the limit.
+std::size_t PrinterDeviceWrite(const char* data, std::size_t size) {
+  std::size_t taken = 0;
+  auto deadline = Clock::now() + std::chrono::milliseconds(PrinterStallLimitMs);
+  while (taken < size) {
+    ssize_t n = write(DeviceFd, data + taken, size - taken);
+    if (n > 0) {
+      taken += static_cast<std::size_t>(n);
+      deadline = Clock::now() + std::chrono::milliseconds(PrinterStallLimitMs);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!WaitUntilWritable(deadline)) break;
+    } else {
+      break;
+    }
   }
-  return true;
+  return taken;
 }
 
 void PrinterDeviceClose() {

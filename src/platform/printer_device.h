@@ -1,7 +1,8 @@
 // printer_device.h -- the device under the printer channel: where a job's
 // bytes go. Chosen at link time: printer_device.cpp (a file, link, named pipe
 // or character device) for the window and the headless runner;
-// printer_device_web.cpp (the sheet of paper) for the web page. Called by printer.cpp only.
+// printer_device_web.cpp (the sheet of paper) for the web page. Called by
+// printer.cpp only.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +12,8 @@
 void PrinterDeviceInit();
 // Opens the device at path for appending; false when it is not ready.
 bool PrinterDeviceOpen(const std::string& path);
-// Writes all size bytes to the open device; false when it failed.
-bool PrinterDeviceWrite(const char* data, std::size_t size);
+// Writes size bytes to the open device; returns how many it took: all of
+// them, or fewer when it failed or took no byte for PrinterStallLimitMs.
+std::size_t PrinterDeviceWrite(const char* data, std::size_t size);
 // Closes the device; nothing when it is not open.
 void PrinterDeviceClose();

@@ -19,9 +19,10 @@ void PrinterDeviceInit() {}
 // The paper has no name: the path is the desktop's and means nothing here.
 bool PrinterDeviceOpen(const std::string&) { return PagePrinterReady() != 0; }
 
-bool PrinterDeviceWrite(const char* data, std::size_t size) {
+// The paper takes every byte at once.
+std::size_t PrinterDeviceWrite(const char* data, std::size_t size) {
   PagePrinterWrite(data, static_cast<int>(size));
-  return true;
+  return size;
 }
 
 void PrinterDeviceClose() {}

@@ -7,11 +7,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/framebuffer.h"
 #include "platform/png.h"
+#include "platform/tempfile.h"
 
 namespace {
 
@@ -31,17 +33,24 @@ bool TakeShotName(const std::string& temp, const char* name) {
 
 }  // namespace
 
-void SaveScreenshot(const uint8_t* page) {
+bool SaveScreenshot(const uint8_t* page, std::string& why) {
   static std::vector<uint8_t> shot(static_cast<std::size_t>(ShotWidth * ShotHeight));
   for (int y = 0; y < ShotHeight; ++y)
     for (int x = 0; x < ShotWidth; ++x)
       shot[static_cast<std::size_t>(y * ShotWidth + x)] = page[(y / 6) * ScreenWidth + x * 2 / 5];
-  std::string temp = ".biorhythm-shot-" + std::to_string(getpid()) + ".png";
-  if (!WriteIndexedPng(temp, shot.data(), ShotWidth, ShotHeight)) return;
-  char name[32];
-  for (int n = 1; n <= 9999; ++n) {
-    std::snprintf(name, sizeof name, "biorhythm-%04d.png", n);
-    if (TakeShotName(temp, name)) break;
+  std::string temp;
+  errno = 0;
+  if (!WriteIndexedPngTemp(".biorhythm-shot.png", temp, shot.data(), ShotWidth, ShotHeight)) {
+    why = std::strerror(errno ? errno : EIO);
+    return false;
   }
-  unlink(temp.c_str());
+  char name[32];
+  bool named = false;
+  for (int n = 1; n <= 9999 && !named; ++n) {
+    std::snprintf(name, sizeof name, "biorhythm-%04d.png", n);
+    named = TakeShotName(temp, name);
+  }
+  TempFileDiscard(temp);
+  if (!named) why = "biorhythm-0001.png to biorhythm-9999.png are all taken";
+  return named;
 }

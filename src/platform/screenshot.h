@@ -3,8 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Saves the 640 x 200 page, 2.5 x 6 by nearest (1600 x 1200), as the first
-// free biorhythm-NNNN.png in the current folder; nothing when none is free
-// or the folder cannot be written.
-void SaveScreenshot(const uint8_t* page);
+// free biorhythm-NNNN.png in the current folder, made under a temporary name
+// (tempfile.h); false, with why, when none is free or it cannot be written.
+bool SaveScreenshot(const uint8_t* page, std::string& why);

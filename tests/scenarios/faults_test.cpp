@@ -1,6 +1,7 @@
 // faults_test.cpp -- biorhythm-headless under faults and hostile input: a
-// printer that fails in each way a device can and then comes back, the
-// keyboard closed at every prompt, Ctrl-Break, SIGINT and SIGTERM, and the
+// printer that fails in each way a device can and then comes back, one that
+// stops taking bytes and one that takes them slowly, the keyboard closed at
+// every prompt or left non-blocking, Ctrl-Break, SIGINT and SIGTERM, and the
 // longest name and lines there can be.
 #include <gtest/gtest.h>
 
@@ -9,13 +10,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/framebuffer.h"
+#include "platform/printer.h"
 #include "support/live_headless.h"
 #include "support/run_headless.h"
 #include "support/screen.h"
@@ -196,6 +201,162 @@ const FaultCase FaultCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Devices, PrinterFault, ::testing::ValuesIn(FaultCases),
                          [](const auto& c) { return std::string(c.param.name); });
+
+// ---- A printer that stops taking bytes, or takes them slowly ----
+
+using Clock = std::chrono::steady_clock;
+
+long long MsSince(Clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// LPT1 a named pipe whose reader (the test) holds it open: a spooler.
+class PipePrinter : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = MakeRunFolder();
+    ASSERT_FALSE(dir.empty());
+    ASSERT_EQ(mkfifo((dir + "/LPT1").c_str(), 0644), 0);
+    reader = open((dir + "/LPT1").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+  }
+  void TearDown() override {
+    if (reader >= 0) close(reader);
+    if (!HasFailure()) std::filesystem::remove_all(dir);
+  }
+
+  // Fills the pipe with bytes of no report, so the program's writes find it
+  // full but for room bytes.
+  std::string Fill(std::size_t room) {
+    int writer = open((dir + "/LPT1").c_str(), O_WRONLY | O_NONBLOCK);
+    int size = fcntl(writer, F_GETPIPE_SZ);
+    std::string fill(static_cast<std::size_t>(size) - room, '#');
+    EXPECT_EQ(write(writer, fill.data(), fill.size()), static_cast<ssize_t>(fill.size()));
+    close(writer);
+    return fill;
+  }
+
+  std::string Drain() {
+    std::string text;
+    char chunk[4096];
+    ssize_t n;
+    while ((n = read(reader, chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<std::size_t>(n));
+    return text;
+  }
+
+  LiveRun Start() {
+    return StartLive({HeadlessBinary(), "--frames", "out/frames", "--trace", "out/trace.txt"}, dir, "out/trace.txt");
+  }
+
+  std::string dir;
+  int reader = -1;
+};
+
+// The reader stops with the pipe all but full: the report stops in the middle
+// of a line, fails once the pipe has taken no byte for the time limit, and the
+// program goes on to the closing question, which tells of it. Once the reader
+// reads again, the next report prints whole, from the start of a new line.
+TEST_F(PipePrinter, StalledReaderFailsTheReportAtTheLimitAndTheNextOneStartsOnANewLine) {
+  const std::string fill = Fill(1050);
+  LiveRun run = Start();
+  ASSERT_GT(run.pid, 0);
+  auto start = Clock::now();
+  ASSERT_TRUE(Type(run, "\n" + Pass("Y")));
+  ASSERT_TRUE(WaitForReads(run, 6, PrinterStallLimitMs + 20000)) << ReadWholeFile(dir + "/stderr.txt");
+  long long waited = MsSince(start);
+  EXPECT_GE(waited, PrinterStallLimitMs);
+  EXPECT_LE(waited, PrinterStallLimitMs + 5000);
+  Frame failed = FrameOfRead(dir, 6);
+  EXPECT_TRUE(ShowsClosingQuestion(failed));
+  EXPECT_TRUE(ShowsPrinterMessage(failed));
+
+  // What got through before the stall stays: the start of the report, cut mid-line.
+  const std::string paper = Drain();
+  ASSERT_EQ(paper.substr(0, fill.size()), fill);
+  const std::string cut = paper.substr(fill.size());
+  ASSERT_FALSE(cut.empty());
+  EXPECT_LE(cut.size(), 1050u);
+  EXPECT_EQ(SampleReport().substr(0, cut.size()), cut);
+  EXPECT_NE(cut.back(), '\n') << "the case meant to test a cut line ended one";
+
+  ASSERT_TRUE(Type(run, "Y\n" + Pass("Y")));
+  ASSERT_TRUE(WaitForReads(run, 11)) << ReadWholeFile(dir + "/stderr.txt");
+  EXPECT_FALSE(ShowsPrinterMessage(FrameOfRead(dir, 11)));
+  EXPECT_EQ(Drain(), "\r\n" + SampleReport());
+
+  ASSERT_TRUE(Type(run, "N\n"));
+  ASSERT_TRUE(WaitForEnd(run, 10000));
+  EXPECT_EQ(ExitCode(run), 0);
+  EXPECT_EQ(ReadWholeFile(dir + "/stderr.txt"), "");
+}
+
+// A reader that takes a byte every 1.5 ms from a one-page pipe that starts
+// full: the kernel frees room a page at a time, so each report waits about
+// 6 s on the pipe, and the two together longer than the time limit. Neither
+// fails: the limit counts from the last byte the device took.
+TEST_F(PipePrinter, SlowReaderGetsEveryReportWhole) {
+  ASSERT_EQ(fcntl(reader, F_SETPIPE_SZ, 4096), 4096);
+  const std::string fill = Fill(0);
+  const std::size_t expected = fill.size() + 2 * SampleReport().size();
+  std::string paper;
+  std::atomic<bool> stop{false};
+  std::thread slowReader([&] {
+    auto start = Clock::now();
+    for (std::size_t k = 0; paper.size() < expected && !stop; ++k) {
+      std::this_thread::sleep_until(start + std::chrono::microseconds(1500 * k));
+      char byte;
+      while (read(reader, &byte, 1) != 1 && !stop && Clock::now() < start + std::chrono::seconds(60))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (Clock::now() > start + std::chrono::seconds(60)) break;
+      if (!stop) paper += byte;
+    }
+  });
+  LiveRun run = Start();
+  auto start = Clock::now();
+  ASSERT_TRUE(Type(run, "\n" + Pass("Y") + "Y\n" + Pass("Y") + "N\n"));
+  bool ended = WaitForEnd(run, 60000);
+  long long took = MsSince(start);
+  // The last page is still to be read when the program is done with it.
+  if (!ended) stop = true;
+  slowReader.join();
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(ExitCode(run), 0);
+  EXPECT_GT(took, PrinterStallLimitMs) << "the reader was not slow enough to test anything";
+  EXPECT_FALSE(ShowsPrinterMessage(FrameOfRead(dir, 6)));
+  EXPECT_FALSE(ShowsPrinterMessage(FrameOfRead(dir, 11)));
+  EXPECT_EQ(paper, fill + SampleReport() + SampleReport());
+  EXPECT_EQ(ReadWholeFile(dir + "/stderr.txt"), "");
+}
+
+// ---- Standard input left non-blocking by the caller ----
+
+// No byte yet is not the end of input: the program waits for the keys.
+TEST(NonBlockingInput, WaitsForKeysInsteadOfEnding) {
+  std::string dir = MakeRunFolder();
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+  ASSERT_EQ(fcntl(ends[0], F_SETFL, O_NONBLOCK), 0);
+  signal(SIGPIPE, SIG_IGN);
+  LiveRun run;
+  run.pid = StartInFolder(dir, {HeadlessBinary(), "--trace", "trace.txt"}, ends[0]);
+  close(ends[0]);
+  run.keys = ends[1];
+  run.trace = dir + "/trace.txt";
+  ASSERT_GT(run.pid, 0);
+  // The title's read finds nothing to read for a while, then each line comes on its own.
+  ASSERT_TRUE(WaitForReads(run, 1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_FALSE(Reap(run, WNOHANG)) << "ended with no key typed";
+  for (const std::string line : {"\n", "Sample\n", "11 20 1955\n", "7 1994\n", "Y\n", "N\n"}) {
+    ASSERT_TRUE(Type(run, line));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(WaitForEnd(run, 10000));
+  EXPECT_EQ(ExitCode(run), 0);
+  EXPECT_EQ(ReadWholeFile(dir + "/LPT1"), SampleReport());
+  EXPECT_EQ(ReadWholeFile(dir + "/stderr.txt"), "");
+  std::filesystem::remove_all(dir);
+}
 
 // ---- The keyboard closed at every prompt ----
 

@@ -94,4 +94,80 @@ for action in close ctrl+c INT; do
   end_and_check "$action during the birth-date echo" "$action" "$sig"
 done
 
+# ---- A printer that stopped reading ----
+
+# LPT1 a named pipe whose reader holds it open and never reads (a stuck
+# spooler), filled to the brim: the report's first write finds no room.
+mkfifo LPT1
+sleep 600 <LPT1 &
+reader_pid=$!
+trap 'kill "$reader_pid" 2>/dev/null; cleanup' EXIT
+dd if=/dev/zero of=LPT1 bs=1k count=64 status=none
+
+# Starts the program and types a whole pass ahead, up to Y to print; returns
+# once the report has opened LPT1 (its write then waits on the full pipe).
+start_stalled_report() {
+  start_program
+  xdotool key Return
+  type_line Sample
+  type_line '11 20 1955'
+  type_line '7 1994'
+  type_line Y
+  for _ in $(seq 400); do
+    ls -l "/proc/$program_pid/fd" 2>/dev/null | grep -q "$work_dir/LPT1" && { stall_start=$(date +%s%N); return 0; }
+    kill -0 "$program_pid" 2>/dev/null || fail "the program ended before printing"
+    sleep 0.1
+  done
+  fail "the report never opened LPT1"
+}
+
+# Ticks of CPU time (user + system) the program has used.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$program_pid/stat"; }
+
+start_stalled_report
+before=$(cpu_ticks)
+sleep 3
+ticks=$(( $(cpu_ticks) - before ))
+echo "CPU while waiting 3 s on the printer: $ticks ticks"
+[ "$ticks" -le 30 ] || fail "the wait on the printer spins: $ticks ticks of CPU in 3 s"
+end_and_check "close while the report waits on the printer" close
+
+start_stalled_report
+sleep 0.5
+end_and_check "ctrl+c while the report waits on the printer" ctrl+c
+
+# Left alone, the report fails at the time limit; N typed meanwhile answers
+# the closing question that follows.
+start_stalled_report
+sleep 0.5
+type_line N
+wait_exit 30
+elapsed=$(( ($(date +%s%N) - stall_start) / 1000000 ))
+echo "the stalled report: exit $code after $elapsed ms"
+[ "$code" -eq 0 ] || fail "exit code $code after N to the question after a stalled report"
+[ "$elapsed" -ge 9800 ] && [ "$elapsed" -le 16000 ] || fail "the stalled report took $elapsed ms, not the 10 s limit"
+[ -s err.txt ] && fail "something on standard error after a stalled report"
+kill "$reader_pid"
+
+# ---- F12 with every screenshot name taken ----
+
+mkdir taken && cd taken || exit 1
+touch biorhythm-{0001..9999}.png
+start_program
+xdotool key F12
+wait_for_file err.txt 50 || fail "F12 with no free name said nothing on standard error"
+grep -qx "biorhythm: the screen was not saved: biorhythm-0001.png to biorhythm-9999.png are all taken" err.txt ||
+  fail "F12 with no free name: $(cat err.txt)"
+title=$(xdotool getwindowname "$window")
+echo "the window's title after F12: $title"
+[ "$title" = "Biorhythm - the screen was not saved" ] || fail "the title did not tell: $title"
+for _ in $(seq 100); do [ "$(xdotool getwindowname "$window")" = Biorhythm ] && break; sleep 0.1; done
+[ "$(xdotool getwindowname "$window")" = Biorhythm ] || fail "the title did not come back"
+[ "$(ls | wc -l)" -eq 10001 ] || fail "F12 with no free name left a file: $(ls -a | grep -v '^biorhythm-[0-9]*.png$')"
+ls -a | grep -q part && fail "a temporary screenshot file was left behind"
+close_window "$window"
+wait_exit 5
+[ "$code" -eq 255 ] || fail "closing the window after F12: exit code $code"
+cd .. || exit 1
+
 echo "every ending was prompt and quiet"

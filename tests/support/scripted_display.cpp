@@ -1,6 +1,8 @@
 // scripted_display.cpp -- the display seam for unit tests (see the header).
 #include "support/scripted_display.h"
 
+#include <poll.h>
+
 #include <deque>
 
 namespace {
@@ -11,6 +13,7 @@ int64_t clockMs = 0;
 bool hasDisplay = true;
 int pageChanges = 0;
 int closedWith = -1;
+int writableWaits = 0;
 }  // namespace
 
 namespace scripted {
@@ -23,6 +26,7 @@ void Reset() {
   hasDisplay = true;
   pageChanges = 0;
   closedWith = -1;
+  writableWaits = 0;
 }
 
 void SetHasDisplay(bool has) { hasDisplay = has; }
@@ -46,6 +50,7 @@ const std::vector<Wait>& Waits() { return waits; }
 int64_t Now() { return clockMs; }
 int PageChanges() { return pageChanges; }
 int ClosedWith() { return closedWith; }
+int WritableWaits() { return writableWaits; }
 
 }  // namespace scripted
 
@@ -69,6 +74,14 @@ int DisplayNextKey(int64_t deadlineMs) {
   int key = keys.front();
   keys.pop_front();
   return key;
+}
+
+// The test display never waits: a device that cannot take a byte at once has
+// run out of time, so a stalled device fails a unit test's job instantly.
+bool DisplayWaitWritable(int fd, int) {
+  ++writableWaits;
+  pollfd device{fd, POLLOUT, 0};
+  return poll(&device, 1, 0) > 0;
 }
 
 int64_t DisplayNowMs() { return clockMs; }

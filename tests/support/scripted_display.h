@@ -1,5 +1,6 @@
 // scripted_display.h -- a display for unit tests: keys come from a script,
-// the clock is virtual, and every wait is recorded.
+// the clock is virtual, and every wait is recorded; a printer that cannot
+// take a byte at once has timed out.
 #pragma once
 
 #include <cstdint>
@@ -35,5 +36,6 @@ const std::vector<Wait>& Waits();
 int64_t Now();
 int PageChanges();
 int ClosedWith();  // exit code given to DisplayClose, or -1
+int WritableWaits();  // calls of DisplayWaitWritable (each returns at once)
 
 }  // namespace scripted

@@ -1,0 +1,232 @@
+// written_files_test.cpp -- the files biorhythm-headless writes (frames and
+// the trace) under faults: a link planted at the temporary name a frame is
+// made under, SIGTERM while frames are being written, and writes that fail
+// (a full device, a full disk). Nothing is written through a link the
+// program did not make, no temporary file is left, and a failed write ends
+// the run with a message and exit code 2, its trace naming only frames there are.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/live_headless.h"
+#include "support/run_headless.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string UserText = "a file of the user's\n";
+
+std::string Pass(const std::string& printAnswer, const std::string& another) {
+  return "Sample\n11 20 1955\n7 1994\n" + printAnswer + "\n" + another + "\n";
+}
+
+// Title, then passes of a chart (and its report, if printed) each, the last answered N.
+std::string ManyPasses(int passes, const std::string& printAnswer) {
+  std::string keys = "\n";
+  for (int i = 1; i <= passes; ++i) keys += Pass(printAnswer, i == passes ? "N" : "Y");
+  return keys;
+}
+
+// Names in folder holding ".part": temporary files.
+std::vector<std::string> TemporaryFiles(const std::string& folder) {
+  std::vector<std::string> found;
+  std::error_code failure;
+  for (const auto& entry : fs::directory_iterator(folder, failure))
+    if (entry.path().filename().string().find(".part") != std::string::npos)
+      found.push_back(entry.path().filename().string());
+  return found;
+}
+
+struct TraceEntry {
+  std::string line;
+  std::string frame;  // the frame it names, or empty
+};
+
+// The trace's lines; a last line without its line end is kept as it is, to be seen.
+std::vector<TraceEntry> ReadTrace(const std::string& path) {
+  std::vector<TraceEntry> entries;
+  std::string text = ReadWholeFile(path);
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
+    at += line.size();
+    std::istringstream fields(line);
+    std::string field, last;
+    while (fields >> field) last = field;
+    entries.push_back({line, last.size() == 8 && last.substr(4) == ".png" ? last : ""});
+  }
+  return entries;
+}
+
+// ---- A link planted at a temporary name ----
+
+// Someone who can write in the frames folder plants links, at the temporary
+// names of the frames still to come, to a file of the user's. The program
+// makes its frames under other names; the user's file keeps its content.
+TEST(PlantedLink, AtTheTemporaryNameOfAFrameIsNeitherFollowedNorRemoved) {
+  std::string dir = MakeRunFolder();
+  std::string frames = dir + "/out/frames";
+  fs::create_directories(frames);
+  std::ofstream(dir + "/mine.txt") << UserText;
+  LiveRun run = StartLive({HeadlessBinary(), "--frames", frames, "--trace", "trace.txt"}, dir, "trace.txt");
+  ASSERT_TRUE(WaitForReads(run, 1));
+  std::vector<std::string> planted;
+  for (int n = 1; n <= 40; ++n) {
+    char name[64];
+    std::snprintf(name, sizeof name, "/%04d.png.part%d", n, static_cast<int>(run.pid));
+    planted.push_back(frames + name);
+    ASSERT_EQ(symlink((dir + "/mine.txt").c_str(), planted.back().c_str()), 0);
+  }
+  ASSERT_TRUE(Type(run, "\n" + Pass("Y", "N")));
+  ASSERT_TRUE(WaitForEnd(run, 20000));
+  EXPECT_EQ(ExitCode(run), 0) << ReadWholeFile(dir + "/stderr.txt");
+
+  EXPECT_EQ(ReadWholeFile(dir + "/mine.txt"), UserText);
+  for (const std::string& link : planted) EXPECT_TRUE(fs::is_symlink(link)) << link;
+  int named = 0;
+  for (const TraceEntry& entry : ReadTrace(dir + "/trace.txt")) {
+    if (entry.frame.empty()) continue;
+    ++named;
+    Frame frame = LoadFrame(frames + "/" + entry.frame);
+    EXPECT_EQ(frame.width, 640);
+    EXPECT_EQ(frame.height, 200);
+  }
+  EXPECT_GE(named, 12);
+  EXPECT_EQ(TemporaryFiles(frames).size(), planted.size()) << "only the planted names";
+  EXPECT_EQ(ReadWholeFile(dir + "/stderr.txt"), "");
+  if (!::testing::Test::HasFailure()) fs::remove_all(dir);
+}
+
+// ---- SIGTERM while frames are being written ----
+
+// Most of a headless run is frame writing, so a signal at a random moment
+// after the first frame (within the 80 ms a run of 20 passes takes) mostly
+// comes during one: the temporary file goes with the process, and
+// every frame under its final name is whole.
+TEST(SignalDuringFrames, LeavesNoTemporaryFileAndNoHalfMadeFrame) {
+  constexpr int Runs = 20;
+  const std::string keys = ManyPasses(20, "N");
+  std::mt19937 random(20240601);
+  int signalled = 0;
+  for (int i = 0; i < Runs; ++i) {
+    std::string dir = MakeRunFolder();
+    LiveRun run = StartLive({HeadlessBinary(), "--frames", "frames"}, dir, "");
+    ASSERT_TRUE(Type(run, keys));
+    // From the first frame on (a sanitizer build starts slowly), at a random moment.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!fs::exists(dir + "/frames/0001.png") && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 40000)(random)));
+    kill(run.pid, SIGTERM);
+    ASSERT_TRUE(WaitForEnd(run, 10000));
+    if (EndingSignal(run) == SIGTERM) ++signalled;
+    EXPECT_EQ(TemporaryFiles(dir + "/frames"), std::vector<std::string>{}) << "run " << i;
+    // A half-made frame could only be the newest.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir + "/frames")) names.push_back(entry.path().string());
+    if (!names.empty()) {
+      Frame last = LoadFrame(*std::max_element(names.begin(), names.end()));
+      EXPECT_EQ(last.width, 640) << "run " << i;
+    }
+    if (!::testing::Test::HasFailure()) fs::remove_all(dir);
+  }
+  std::printf("%d of %d runs ended by the signal mid-run\n", signalled, Runs);
+  EXPECT_GE(signalled, Runs * 3 / 4) << "most runs must end by the signal, mid-run, to test anything";
+}
+
+// ---- Writes that fail ----
+
+enum class Place { Run, SmallDisk };
+
+struct FailedWriteCase {
+  const char* name;
+  Place frames;        // where the frames folder is
+  std::string trace;   // the trace's path: "/dev/full", or a name in Place tracePlace
+  Place tracePlace;
+  const char* message; // on standard error
+};
+std::ostream& operator<<(std::ostream& out, const FailedWriteCase& c) { return out << c.name; }
+
+const FailedWriteCase FailedWrites[] = {
+    {"TraceOnAFullDevice", Place::Run, "/dev/full", Place::Run, "cannot write the trace file /dev/full: "},
+    {"FramesOnAFullDisk", Place::SmallDisk, "trace.txt", Place::Run, "cannot write the frame "},
+    {"FramesAndTraceOnAFullDisk", Place::SmallDisk, "trace.txt", Place::SmallDisk, "cannot write the "},
+};
+
+// A run whose frames or trace cannot be written all ends with exit code 2 and
+// the reason; what it wrote before stays, whole.
+class FailedWrite : public ::testing::TestWithParam<FailedWriteCase> {
+ protected:
+  void SetUp() override {
+    dir = MakeRunFolder();
+    disk = dir + "/disk";
+    fs::create_directories(disk);
+    const FailedWriteCase& c = GetParam();
+    if (c.frames != Place::SmallDisk && c.tracePlace != Place::SmallDisk) return;
+    // 64 KiB: a dozen frames, then the disk is full.
+    if (mount("tmpfs", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0)
+      GTEST_SKIP() << "a small full disk needs a tmpfs of its own, which only root can mount: "
+                   << std::strerror(errno);
+    mounted = true;
+  }
+  void TearDown() override {
+    if (mounted) umount2(disk.c_str(), MNT_DETACH);
+    if (!HasFailure()) fs::remove_all(dir);
+  }
+  std::string In(Place place, const std::string& name) const {
+    return (place == Place::SmallDisk ? disk : dir) + "/" + name;
+  }
+
+  std::string dir, disk;
+  bool mounted = false;
+};
+
+TEST_P(FailedWrite, EndsTheRunWithAMessageAndExitCode2) {
+  const FailedWriteCase& c = GetParam();
+  const std::string frames = In(c.frames, "frames");
+  const std::string trace = c.trace[0] == '/' ? c.trace : In(c.tracePlace, c.trace);
+  LiveRun run = StartLive({HeadlessBinary(), "--frames", frames, "--trace", trace}, dir, "");
+  ASSERT_TRUE(Type(run, ManyPasses(10, "Y")));
+  ASSERT_TRUE(WaitForEnd(run, 20000));
+  EXPECT_EQ(ExitCode(run), 2);
+  std::string err = ReadWholeFile(dir + "/stderr.txt");
+  EXPECT_EQ(err.rfind(std::string("biorhythm-headless: ") + c.message, 0), 0u) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_EQ(TemporaryFiles(frames), std::vector<std::string>{});
+
+  if (c.trace[0] == '/') return;
+  std::vector<TraceEntry> entries = ReadTrace(trace);
+  ASSERT_FALSE(entries.empty());
+  for (const TraceEntry& entry : entries) {
+    EXPECT_EQ(entry.line.back(), '\n') << "a cut line: " << entry.line;
+    if (!entry.frame.empty()) {
+      EXPECT_TRUE(fs::exists(frames + "/" + entry.frame)) << entry.line;
+    }
+  }
+  // With the trace elsewhere, it tells how the run ended.
+  if (c.tracePlace == Place::Run) {
+    EXPECT_EQ(entries.back().line.substr(entries.back().line.find(' ')), " exit 2\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, FailedWrite, ::testing::ValuesIn(FailedWrites),
+                         [](const auto& c) { return std::string(c.param.name); });
+
+}  // namespace
