@@ -5,20 +5,13 @@
 # Usage: tools/make_chart_picture.sh [BUILD_DIR]   (default: build; needs ImageMagick)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-headless=$(realpath "${1:-$root/build}")/biorhythm-headless
-[ -x "$headless" ] || { echo "no $headless: build first (make build)" >&2; exit 1; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-(cd "$work" && printf '\nSample\n11 20 1955\n7 1994\nY\nN\n' |
-  "$headless" --frames frames --trace trace.txt --printer /dev/null >/dev/null)
+. "$root/tools/lib/headless_frame.sh"
 # The fifth line read is the chart's print question, the chart complete.
-chart=$(awk '$2 == "read" && ++n == 5 { print $3 }' "$work/trace.txt")
-[ -n "$chart" ] || { echo "the headless runner showed no chart" >&2; exit 1; }
+headless_frame "${1:-$root/build}" '\nSample\n11 20 1955\n7 1994\nY\nN\n' 5
 
 # 640 x 200 pixels, each 2.4 times as tall as wide: 2 x 5 by nearest
 # neighbour (1280 x 1000), then gently to 1280 x 960.
 mkdir -p "$root/docs"
-convert "$work/frames/$chart" -filter point -sample '200%x500%' -filter Triangle -resize '1280x960!' \
+convert "$frame_path" -filter point -sample '200%x500%' -filter Triangle -resize '1280x960!' \
   -strip -define png:exclude-chunks=date,time "$root/docs/chart.png"
 echo "wrote $root/docs/chart.png"

@@ -7,28 +7,22 @@
 # Usage: tools/make_icon.sh [BUILD_DIR]   (default: build; needs ImageMagick)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-headless=$(realpath "${1:-$root/build}")/biorhythm-headless
-[ -x "$headless" ] || { echo "no $headless: build first (make build)" >&2; exit 1; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$root/tools/lib/headless_frame.sh"
 # Enter at the title: the frame of the title's read is the finished title.
-(cd "$work" && printf '\n' | "$headless" --frames frames --trace trace.txt >/dev/null) || true
-title=$(awk '$2 == "read" { print $3; exit }' "$work/trace.txt")
-[ -n "$title" ] || { echo "the headless runner showed no title" >&2; exit 1; }
+headless_frame "${1:-$root/build}" '\n' 1
 
 # The bird's box is x 441..591, y 15..110 of the 640 x 200 page. A page pixel
 # is 2.4 times as tall as wide: blown up 10 x 24 by nearest neighbour, then
 # averaged down to 168 / 256 of the square's side across and the whole side
 # down, each size from the blown-up bird, the bird keeps its look with smooth
 # edges.
-convert "$work/frames/$title" -crop 151x96+441+15 +repage -transparent black \
-  -filter point -sample '1000%x2400%' PNG32:"$work/bird.png"
+convert "$frame_path" -crop 151x96+441+15 +repage -transparent black \
+  -filter point -sample '1000%x2400%' PNG32:"$picture_work/bird.png"
 mkdir -p "$root/data/icons"
 for size in 32 48 64 128 256; do
   out=$root/data/icons/biorhythm-$size.png
   [ "$size" = 256 ] && out=$root/data/biorhythm.png
-  convert "$work/bird.png" -filter Box -resize "$(((size * 168 + 128) / 256))x$size!" \
+  convert "$picture_work/bird.png" -filter Box -resize "$(((size * 168 + 128) / 256))x$size!" \
     -background none -gravity center -extent "${size}x$size" \
     -strip -define png:exclude-chunks=date,time PNG32:"$out"
   echo "wrote $out"
