@@ -3,6 +3,11 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
+WEB_BUILD ?= build-web
+PORT ?= 0
+# Debian's emscripten finds its JavaScript optimizer's acorn (node-acorn) there.
+EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
+NATIVE_CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 
 # The sanitizer run: any report fails its test (exit code 86 and the report
 # on standard error). Leaks inside the libraries the window calls into are
@@ -14,13 +19,15 @@ SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:exitcode=86 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
   SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
 
-.PHONY: run test setup build bench fuzz sanitize deb clean
+.PHONY: run test setup build web serve bench fuzz sanitize deb clean
 
 # setup.sh installs the packages of the target asked for: each target names
 # its set, and the targets it depends on (build, setup) inherit the name.
 SETUP_FOR = build
 run: SETUP_FOR = run
 test: SETUP_FOR = test
+web: SETUP_FOR = web
+serve: SETUP_FOR = web
 bench: SETUP_FOR = bench
 fuzz: SETUP_FOR = fuzz
 deb: SETUP_FOR = deb
@@ -29,26 +36,39 @@ setup:
 	@bash scripts/setup.sh $(SETUP_FOR)
 
 build: setup
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	$(NATIVE_CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The web page into $(WEB_BUILD)/site. The stroked font table comes from the
+# native build's generator: em++ makes WebAssembly, which cannot run here.
+web: setup
+	$(NATIVE_CONFIGURE)
+	cmake --build $(BUILD) --target stroke_table -j $(JOBS)
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=MinSizeRel -DBIORHYTHM_TESTS=OFF \
+	  -DBIORHYTHM_STROKE_TABLE=$(CURDIR)/$(BUILD)/generated/stroke_table.cpp
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# The site on 127.0.0.1, on a free port (or PORT=8000); the address is printed.
+serve: web
+	node tools/serve_site.mjs $(WEB_BUILD)/site $(PORT)
 
 run: build
 	./$(BUILD)/biorhythm
 
-test: build
+test: build web
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory sanitize
 
 sanitize: SETUP_FOR = test
 sanitize: setup
-	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DBIORHYTHM_SANITIZE=ON
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DBIORHYTHM_SANITIZE=ON -DBIORHYTHM_WEB_TESTS=OFF
 	cmake --build build-sanitize -j $(JOBS)
 	$(SANITIZER_ENV) ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 
-bench: setup
+bench: setup web
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBIORHYTHM_BENCH=ON -DBIORHYTHM_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
-	bash bench/run.sh build-bench
+	WEB_SITE=$(WEB_BUILD)/site bash bench/run.sh build-bench
 
 # The fuzz targets (clang, libFuzzer), each run for FUZZ_SECONDS.
 fuzz: setup
@@ -63,4 +83,4 @@ deb: build
 	@ls $(BUILD)/biorhythm_*.deb
 
 clean:
-	rm -rf $(BUILD) build-sanitize build-bench build-fuzz
+	rm -rf $(BUILD) build-sanitize build-bench build-fuzz $(WEB_BUILD)

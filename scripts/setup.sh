@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # setup.sh -- installs the Debian packages one make target needs, when any is
-# missing: scripts/setup.sh TARGET (build, run, test, bench, fuzz, deb; the
+# missing: scripts/setup.sh TARGET (build, run, test, bench, fuzz, deb, web; the
 # Makefile passes its own). As root it runs apt-get itself; otherwise it
-# prints the one command to run and stops. Touches nothing but apt.
+# prints the one command to run and stops. Touches nothing but apt, and
+# node_modules/ for the browser tests (npm ci).
 set -euo pipefail
 
 # The sets. Each is what one part of the work needs on top of the others.
@@ -17,13 +18,19 @@ test_set=(
 bench_set=(libbenchmark-dev python3 xvfb xdotool valgrind linux-perf)
 fuzz_set=(clang libclang-rt-14-dev)
 deb_set=(dpkg-dev fakeroot file)
+# The web page (make web): em++ and the acorn its JavaScript optimizer needs,
+# node to serve it; its browser tests: headless Chromium and npm.
+web_set=(emscripten node-acorn nodejs)
+browser_set=(chromium)
+command -v npm >/dev/null 2>&1 || browser_set+=(npm)   # a node of its own (nodesource) brings npm
 
 # The sets of each target, by name: <name>_set above.
 declare -A target_sets=(
   [build]="build"
   [run]="build window"
-  [test]="build window test"
-  [bench]="build bench"
+  [test]="build window test web browser"
+  [bench]="build bench web browser"
+  [web]="build web"
   [fuzz]="build fuzz"
   [deb]="build deb"
 )
@@ -41,6 +48,19 @@ for set in ${target_sets[$target]}; do
   done
   unset -n members
 done
+
+# The browser tests drive Chromium with puppeteer-core, pinned in
+# package-lock.json: npm ci once the Debian packages are in, with no browser
+# download. Only when the target has the browser set and all went well.
+install_npm_packages() {
+  local status=$? root
+  [ "$status" -eq 0 ] || return
+  root="$(cd "$(dirname "$0")/.." && pwd)"
+  if [ ! -d "$root/node_modules/puppeteer-core" ]; then
+    (cd "$root" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund) || exit 1
+  fi
+}
+[[ " ${target_sets[$target]} " != *" browser "* ]] || trap install_npm_packages EXIT
 
 missing=()
 for p in "${wanted[@]}"; do

@@ -1,7 +1,8 @@
 // display.h -- the one seam between the platform layer and a real display.
-// Two implementations, chosen at link time: display_sdl.cpp (a window, the
-// window's keyboard, real time) and display_headless.cpp (no window, standard
-// input, a virtual clock). Called by graph.cpp (open, show), console.cpp
+// Three implementations, chosen at link time: display_sdl.cpp (a window, the
+// window's keyboard, real time), display_headless.cpp (no window, standard
+// input, a virtual clock) and display_web.cpp (a canvas on a web page, the
+// page's keyboard, real time). Called by graph.cpp (open, show), console.cpp
 // (waits, keys, clock, close), printer_device.cpp (a printer that is busy)
 // and main.cpp (arguments).
 #pragma once

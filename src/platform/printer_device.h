@@ -1,7 +1,8 @@
 // printer_device.h -- the device under the printer channel: where a job's
 // bytes go. Chosen at link time: printer_device.cpp (a file, link, named pipe
-// or character device) for the window and the headless runner; the web page
-// has its own. Called by printer.cpp only.
+// or character device) for the window and the headless runner;
+// printer_device_web.cpp (the sheet of paper) for the web page. Called by
+// printer.cpp only.
 #pragma once
 
 #include <cstddef>

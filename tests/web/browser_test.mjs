@@ -1,0 +1,369 @@
+// browser_test.mjs -- the web page in headless Chromium with real key events,
+// against the headless runner for the same keys: the canvas read back at
+// each prompt against its frames, the paper against its LPT1, the exit code.
+// Usage: node tests/web/browser_test.mjs SITE_DIR HEADLESS SCENARIO...
+// (ctest runs one scenario a test). No page may log an error or a warning.
+import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+
+import {
+  TypicalLines, check, checkCanvas, checkNoProblems, decodePng, linesInput, openPage, pressCtrl, readCanvas,
+  runHeadless, setWindowSize, startBrowser, typeLine, waitForEnd, waitForRead, EgaPalette,
+} from './lib.mjs';
+
+const [siteDir, headlessArg, ...scenarioNames] = process.argv.slice(2);
+const headless = resolve(headlessArg);
+
+// ---- Shared steps ----
+
+const checkScreen = async (page, expected, what) => checkCanvas(await readCanvas(page), expected, what);
+
+// Types lines one prompt at a time, from the page's read firstRead on; at
+// each prompt the canvas must show the next of the headless reads given.
+async function typeAtPrompts(page, lines, reads, { firstRead = 1, typeLineWith = typeLine } = {}) {
+  for (let i = 0; i < lines.length; ++i) {
+    await waitForRead(page, firstRead + i);
+    await checkScreen(page, reads[i].page, `read ${firstRead + i}`);
+    await typeLineWith(page, lines[i]);
+  }
+}
+
+// Waits until the program is in its n-th wait, a Delay; when it began.
+async function waitForDelay(page, n) {
+  await page.waitForFunction((n) => {
+    const s = document.getElementById('screen').dataset;
+    return Number(s.waits) >= n && s.wait === 'delay';
+  }, { polling: 'mutation', timeout: 20000 }, n);
+  return Date.now();
+}
+
+async function paperText(page) {
+  return page.evaluate(() => document.getElementById('paper').textContent);
+}
+
+// Clicks a control whose result is a download; the downloaded file's bytes.
+async function download(session, page, selector, name) {
+  const folder = mkdtempSync(join(tmpdir(), 'biorhythm-download-'));
+  try {
+    const cdp = await session.browser.target().createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder, eventsEnabled: true });
+    const done = new Promise((resolve) => cdp.on('Browser.downloadProgress', (e) => e.state === 'completed' && resolve()));
+    await page.click(selector);
+    await done;
+    check(readdirSync(folder).join() === name, `downloaded ${readdirSync(folder).join()}, not ${name}`);
+    return readFileSync(join(folder, name));
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+async function checkPaper(session, page, expectedBytes) {
+  const saved = await download(session, page, '#save-paper', 'biorhythm-report.txt');
+  check(saved.equals(expectedBytes), `the saved paper (${saved.length} bytes) differs from LPT1 (${expectedBytes.length} bytes)`);
+  const shown = await paperText(page);
+  check(shown === expectedBytes.toString('utf8').replace(/\r/g, ''), 'the paper shows other text than LPT1 printed');
+}
+
+async function checkEnd(page, expected, code) {
+  const exit = await waitForEnd(page);
+  check(exit === String(code), `the program ended with ${exit}, not ${code}`);
+  check(expected.status === code, `the headless runner ended with ${expected.status}, not ${code}`);
+  await checkScreen(page, expected.moments[expected.moments.length - 1].page, 'the last screen');
+  const [again, status] = await page.evaluate(() => [!document.getElementById('again').hidden,
+                                                     document.getElementById('status').textContent]);
+  check(again, '"Start again" is not offered at the end');
+  const how = { 0: /no other chart was wanted \(exit code 0\)/, 255: /stopped by Ctrl-Break \(exit code 255\)/ }[code];
+  check(how.test(status), `the page says "${status}" at the end`);
+}
+
+// The canvas in its box: the largest whole factor k that fits the box's
+// device pixels (k x 200 rows, k x 800 / 3 columns), centred; the page
+// pixels by the crisp rule; and on screen (a screenshot, device pixels) the
+// canvas exactly as drawn with black all around it.
+async function checkFit(page, expectedPage, what) {
+  await page.waitForFunction(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true)))));
+  const { ratio, box, rect } = await page.evaluate(() => {
+    const r = (id) => { const b = document.getElementById(id).getBoundingClientRect(); return [b.x, b.y, b.width, b.height]; };
+    return { ratio: devicePixelRatio, box: r('screen-box'), rect: r('screen') };
+  });
+  const canvas = await readCanvas(page);
+  const boxWidth = Math.floor(box[2] * ratio), boxHeight = Math.floor(box[3] * ratio);
+  let k = 1;
+  while (200 * (k + 1) <= boxHeight && Math.ceil(800 * (k + 1) / 3) <= boxWidth) ++k;
+  check(canvas.height === 200 * k && canvas.width === Math.floor((800 * k + 1) / 3),
+        `${what}: a ${canvas.width} x ${canvas.height} canvas in a ${boxWidth} x ${boxHeight} box, not factor ${k}`);
+  const left = Math.round(rect[0] * ratio), top = Math.round(rect[1] * ratio);
+  const spare = [left - Math.round(box[0] * ratio), Math.round((box[0] + box[2]) * ratio) - left - canvas.width,
+                 top - Math.round(box[1] * ratio), Math.round((box[1] + box[3]) * ratio) - top - canvas.height];
+  // Centred to a device pixel or two: the browser places an element exactly
+  // only at some device pixels (every third at ratio 1.5).
+  check(Math.abs(spare[0] - spare[1]) <= 3 && Math.abs(spare[2] - spare[3]) <= 3, `${what}: not centred (${spare})`);
+  if (canvas.width >= 640) checkCanvas(canvas, expectedPage, what);
+  const shot = decodePng(Buffer.from(await page.screenshot({ encoding: 'binary', type: 'png' })));
+  const at = (x, y) => { const i = (y * shot.width + x) * shot.channels; return (shot.pixels[i] << 16) | (shot.pixels[i + 1] << 8) | shot.pixels[i + 2]; };
+  for (let y = Math.round(box[1] * ratio); y < Math.round((box[1] + box[3]) * ratio); ++y)
+    for (let x = Math.round(box[0] * ratio); x < Math.round((box[0] + box[2]) * ratio); ++x) {
+      const inside = x >= left && x < left + canvas.width && y >= top && y < top + canvas.height;
+      const want = inside ? canvas.rgb[(y - top) * canvas.width + x - left] : 0;
+      check(at(x, y) === want, `${what}: the screen shows ${at(x, y).toString(16)} at device (${x}, ${y}), ` +
+            `the canvas ${want.toString(16)}`);
+    }
+}
+
+// ---- Scenarios ----
+
+const Scenarios = {
+  // The typical run: every prompt's screen, the paper, the end.
+  async typical(session) {
+    const expected = runHeadless(headless, linesInput(TypicalLines));
+    const page = await openPage(session);
+    check(await page.evaluate(() => document.activeElement.id) === 'screen', 'the screen has no focus at the start');
+    await typeAtPrompts(page, TypicalLines, expected.reads);
+    await checkEnd(page, expected, 0);
+    await checkPaper(session, page, expected.lpt1);
+    return page;
+  },
+  // The printer switched off: the report fails and the closing question says
+  // so in light red; switched on again, the next report prints whole.
+  async printer(session) {
+    const first = ['', 'Sample', '11 20 1955', '7 1994', 'Y'];
+    const second = ['Sample', '11 20 1955', '8 1994', 'Y', 'N'];
+    const notReady = runHeadless(headless, linesInput([...first, 'Y', ...second]), '/dev/full');
+    const ready = runHeadless(headless, linesInput(['', ...second]));
+    const page = await openPage(session);
+    await page.click('#printer-on');
+    await page.click('#screen');
+    await typeAtPrompts(page, first, notReady.reads);
+    await waitForRead(page, 6);
+    await checkScreen(page, notReady.reads[5].page, 'the closing question after the failed report');
+    check(await paperText(page) === '', 'a report reached the paper with the printer off');
+    await page.click('#printer-on');
+    await page.click('#screen');
+    await typeLine(page, 'Y');
+    await typeAtPrompts(page, second, ready.reads.slice(1), { firstRead: 7 });
+    await checkEnd(page, ready, 0);
+    await checkPaper(session, page, ready.lpt1);
+    return page;
+  },
+
+  // Ctrl+C (and Ctrl+Pause) at a prompt, and Ctrl+C during the birth-date
+  // pause, which it cuts short: the program ends at once with 255.
+  async break(session) {
+    const cases = [
+      { lines: ['', 'Sam'], press: 'KeyC', input: '\nSam\x03' },
+      { lines: ['', 'Sample', '11 20 1955', '7'], press: 'Pause', input: '\nSample\n11 20 1955\n7\x03' },
+      { lines: ['', 'Sample', '11 20 1955'], press: 'KeyC', duringPause: true, input: '\nSample\n11 20 1955\n\x03' },
+    ];
+    let page;
+    for (const c of cases) {
+      const expected = runHeadless(headless, c.input);
+      page = await openPage(session);
+      const whole = c.duringPause ? c.lines : c.lines.slice(0, -1);
+      await typeAtPrompts(page, whole, expected.reads);
+      if (c.duringPause) {
+        const pauseBegan = await waitForDelay(page, whole.length + 5);
+        await pressCtrl(page, c.press);
+        await waitForEnd(page);
+        check(Date.now() - pauseBegan < 5000, 'Ctrl+C did not cut the five-second pause short');
+      } else {
+        await waitForRead(page, whole.length + 1);
+        await page.keyboard.type(c.lines[c.lines.length - 1]);
+        await pressCtrl(page, c.press);
+      }
+      await checkEnd(page, expected, 255);
+      checkNoProblems(page);
+      await page.close();
+    }
+  },
+
+  // Keys typed during the birth-date pause are kept for the month's prompt.
+  async typeahead(session) {
+    const expected = runHeadless(headless, linesInput(TypicalLines));
+    const page = await openPage(session);
+    await typeAtPrompts(page, TypicalLines.slice(0, 3), expected.reads);
+    await waitForDelay(page, 8);
+    await typeLine(page, '7 1994');
+    check(await page.evaluate(() => document.getElementById('screen').dataset.wait) === 'delay',
+          'the pause was over before the keys were typed');
+    await typeAtPrompts(page, TypicalLines.slice(4), expected.reads.slice(4), { firstRead: 5 });
+    await checkEnd(page, expected, 0);
+    await checkPaper(session, page, expected.lpt1);
+    return page;
+  },
+
+  // The picture at three window sizes and three pixel ratios, re-fitted live:
+  // the largest whole factor that fits, centred in its box on whole device
+  // pixels, shown on the page as drawn; and "Save picture" at 1600 x 1200.
+  async picture(session) {
+    // The title once complete: it stays while it waits for Enter.
+    const title = runHeadless(headless, linesInput(TypicalLines)).reads[0].page;
+    const sizes = [[1280, 800], [800, 600], [1920, 1080]];
+    let page;
+    for (const ratio of [1, 1.5, 2]) {
+      const screen = await startBrowser(siteDir, { ratio });
+      try {
+        page = await openPage(screen, null);
+        await waitForRead(page, 1);
+        for (const [width, height] of sizes) {
+          await setWindowSize(page, width, height);
+          await checkFit(page, title, `a ${width} x ${height} window at ratio ${ratio}`);
+        }
+        checkNoProblems(page);
+      } finally {
+        await screen.close();
+      }
+    }
+    page = await openPage(session);
+    await waitForRead(page, 1);
+    const saved = decodePng(await download(session, page, '#save-picture', 'biorhythm.png'));
+    check(saved.width === 1600 && saved.height === 1200, `the picture is ${saved.width} x ${saved.height}`);
+    for (let y = 0; y < 1200; ++y)
+      for (let x = 0; x < 1600; ++x) {
+        const at = (y * 1600 + x) * saved.channels;
+        const rgb = (saved.pixels[at] << 16) | (saved.pixels[at + 1] << 8) | saved.pixels[at + 2];
+        check(rgb === EgaPalette[title[Math.floor(y / 6) * 640 + Math.floor(x * 2 / 5)]],
+              `picture pixel (${x}, ${y}) is not the page pixel under it`);
+      }
+    return page;
+  },
+
+  // "Start again" runs the program afresh, without a reload: the title, a
+  // fresh line editor (Ctrl+F recalls nothing), the same run; the paper keeps
+  // the first report.
+  async restart(session) {
+    const expected = runHeadless(headless, linesInput(TypicalLines));
+    const fresh = ['', '\x06Sample', ...TypicalLines.slice(2)];
+    const page = await openPage(session);
+    await typeAtPrompts(page, TypicalLines, expected.reads);
+    await checkEnd(page, expected, 0);
+    const navigations = await page.evaluate(() => performance.getEntriesByType('navigation').length);
+    await page.click('#again');
+    await waitForDelay(page, 1);
+    await checkScreen(page, expected.moments[0].page, 'the title of the second run');
+    const again = runHeadless(headless, linesInput(fresh));
+    await typeAtPrompts(page, fresh.map((l) => l.replace('\x06', '')), again.reads, {
+      typeLineWith: async (p, line) => {
+        if (line === 'Sample') await pressCtrl(p, 'KeyF');
+        await typeLine(p, line);
+      },
+    });
+    await checkEnd(page, again, 0);
+    check(await page.evaluate(() => performance.getEntriesByType('navigation').length) === navigations &&
+          await page.evaluate(() => document.getElementById('paper').textContent.length) > 0, 'the page was reloaded');
+    await checkPaper(session, page, Buffer.concat([expected.lpt1, again.lpt1]));
+    return page;
+  },
+
+  // Typed letters beyond ASCII, as a keyboard with those keys sends them:
+  // each character of code page 437 typed as its code, one it lacks (the
+  // euro sign) ignored, the name printed as UTF-8.
+  async accents(session) {
+    const lines = ['', 'Renée Ångström €', ...TypicalLines.slice(2)];
+    const expected = runHeadless(headless, linesInput(lines));
+    const page = await openPage(session);
+    const cdp = await page.createCDPSession();
+    await typeAtPrompts(page, lines, expected.reads, {
+      typeLineWith: async (p, line) => {
+        if (/^[\x20-\x7e]*$/.test(line)) return typeLine(p, line);
+        for (const c of line) {
+          await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key: c, text: c, unmodifiedText: c });
+          await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: c });
+        }
+        await p.keyboard.press('Enter');
+      },
+    });
+    await checkEnd(page, expected, 0);
+    check(expected.lpt1.includes(Buffer.from('Renée Ångström')), 'the headless report lacks the name in UTF-8');
+    await checkPaper(session, page, expected.lpt1);
+    return page;
+  },
+
+  // A phone: a tap focuses our text field, and the typical run typed as
+  // inserted text (no key events) gives the same frames; the paper is below.
+  async phone(session) {
+    const lines = ['', 'Zoë Sample', ...TypicalLines.slice(2)];
+    const expected = runHeadless(headless, linesInput(lines));
+    const page = await openPage(session, { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+    const box = await page.$eval('#screen', (c) => { const r = c.getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; });
+    await page.touchscreen.tap(box[0], box[1]);
+    check(await page.evaluate(() => document.activeElement.id) === 'typing', 'a tap did not focus the text field');
+    const cdp = await page.createCDPSession();
+    await typeAtPrompts(page, lines, expected.reads, {
+      typeLineWith: (p, line) => cdp.send('Input.insertText', { text: line + '\n' }),
+    });
+    await checkEnd(page, expected, 0);
+    const [screenBottom, paperTop] = await page.evaluate(() => [
+      document.getElementById('monitor').getBoundingClientRect().bottom,
+      document.getElementById('paper').getBoundingClientRect().top]);
+    check(paperTop >= screenBottom, 'the paper is not below the screen in an upright window');
+    const shown = await paperText(page);
+    check(shown === expected.lpt1.toString('utf8').replace(/\r/g, ''), 'the paper shows other text than LPT1');
+    return page;
+  },
+
+  // The page itself: focus, which keys' defaults it takes, full screen, the
+  // print styles, nothing stored, and a browser without WebAssembly.
+  async page(session) {
+    const page = await openPage(session);
+    await page.evaluate(() => {
+      window.prevented = [];
+      addEventListener('keydown', (e) => window.prevented.push(`${e.key}:${e.defaultPrevented}`));
+    });
+    const keys = async () => {
+      for (const k of ['a', 'Enter', 'Backspace', 'Escape', 'Tab', 'ArrowUp', 'PageDown']) await page.keyboard.press(k);
+      for (const k of ['KeyA', 'KeyD', 'KeyF', 'KeyS']) await pressCtrl(page, k);
+      return page.evaluate(() => window.prevented.splice(0).join(' '));
+    };
+    const ours = 'a:true Enter:true Backspace:true Escape:true Tab:false ArrowUp:false PageDown:false ' +
+                 'Control:false a:true Control:false d:true Control:false f:true Control:false s:true';
+    check(await keys() === ours, 'the screen takes other keys than its own');
+    await page.click('#printer-on');
+    check(await keys() === ours.replace(/true/g, 'false'), 'keys are taken while the screen has no focus');
+    await page.click('#screen');
+    check(await page.evaluate(() => document.activeElement.id) === 'screen', 'a click does not give the screen its focus back');
+    const fullscreen = async () => {
+      await page.keyboard.down('Alt');
+      await page.keyboard.press('Enter');
+      await page.keyboard.up('Alt');
+      await new Promise((r) => setTimeout(r, 300));
+      return page.evaluate(() => document.fullscreenElement?.id ?? null);
+    };
+    check(await fullscreen() === 'screen-box', 'Alt+Enter does not put the screen in full screen');
+    check(await fullscreen() === null, 'Alt+Enter again does not leave full screen');
+    await page.emulateMediaType('print');
+    const printed = await page.evaluate(() => ['monitor', 'paper'].map((id) => getComputedStyle(document.getElementById(id)).display));
+    check(printed.join() === 'none,block', `printing shows ${printed}`);
+    await page.emulateMediaType(null);
+    const stored = await page.evaluate(async () => [localStorage.length, sessionStorage.length, document.cookie,
+                                                    (await indexedDB.databases()).length, (await caches.keys()).length]);
+    check(stored.join() === '0,0,,0,0', `the page stored ${stored}`);
+    checkNoProblems(page);
+    const old = await openPage(session, undefined, (p) => p.evaluateOnNewDocument(() => { delete window.WebAssembly; }));
+    const seen = await old.evaluate(() => [document.getElementById('no-wasm').hidden, document.getElementById('desk').hidden]);
+    check(seen.join() === 'false,true', 'a browser without WebAssembly is not told so');
+    return old;
+  },
+};
+
+// ---- Running ----
+
+const session = await startBrowser(siteDir);
+let failed = 0;
+try {
+  for (const name of scenarioNames) {
+    const scenario = Scenarios[name];
+    if (!scenario) throw new Error(`no scenario ${name}`);
+    try {
+      const page = await scenario(session);
+      if (page) checkNoProblems(page);
+      console.log(`ok ${name}`);
+    } catch (error) {
+      ++failed;
+      console.log(`FAILED ${name}: ${error.stack ?? error}`);
+    }
+  }
+} finally {
+  await session.close();
+}
+process.exit(failed ? 1 : 0);
