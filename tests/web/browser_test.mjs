@@ -9,7 +9,7 @@ import { join, resolve } from 'node:path';
 
 import {
   TypicalLines, check, checkCanvas, checkNoProblems, decodePng, linesInput, openPage, pressCtrl, readCanvas,
-  runHeadless, setWindowSize, startBrowser, typeLine, waitForEnd, waitForRead, EgaPalette,
+  readsBackExactly, runHeadless, setWindowSize, startBrowser, typeLine, waitForEnd, waitForRead, EgaPalette,
 } from './lib.mjs';
 
 const [siteDir, headlessArg, ...scenarioNames] = process.argv.slice(2);
@@ -17,7 +17,13 @@ const headless = resolve(headlessArg);
 
 // ---- Shared steps ----
 
-const checkScreen = async (page, expected, what) => checkCanvas(await readCanvas(page), expected, what);
+// The desk the frames are compared at: a laptop at two device pixels a CSS
+// pixel, whose 2400-column canvas reads back exactly.
+const Desk = { width: 1280, height: 1000, deviceScaleFactor: 2 };
+// The screen read back: crisp, and pixel for pixel unless the page is marked
+// crispOnly (a canvas of too few columns).
+const checkScreen = async (page, expected, what) =>
+  checkCanvas(await readCanvas(page), expected, what, !page.crispOnly);
 
 // Types lines one prompt at a time, from the page's read firstRead on; at
 // each prompt the canvas must show the next of the headless reads given.
@@ -99,7 +105,7 @@ async function checkFit(page, expectedPage, what) {
   // Centred to a device pixel or two: the browser places an element exactly
   // only at some device pixels (every third at ratio 1.5).
   check(Math.abs(spare[0] - spare[1]) <= 3 && Math.abs(spare[2] - spare[3]) <= 3, `${what}: not centred (${spare})`);
-  if (canvas.width >= 640) checkCanvas(canvas, expectedPage, what);
+  if (canvas.width >= 640) checkCanvas(canvas, expectedPage, what, readsBackExactly(canvas.width));
   const shot = decodePng(Buffer.from(await page.screenshot({ encoding: 'binary', type: 'png' })));
   const at = (x, y) => { const i = (y * shot.width + x) * shot.channels; return (shot.pixels[i] << 16) | (shot.pixels[i + 1] << 8) | shot.pixels[i + 2]; };
   for (let y = Math.round(box[1] * ratio); y < Math.round((box[1] + box[3]) * ratio); ++y)
@@ -117,7 +123,7 @@ const Scenarios = {
   // The typical run: every prompt's screen, the paper, the end.
   async typical(session) {
     const expected = runHeadless(headless, linesInput(TypicalLines));
-    const page = await openPage(session);
+    const page = await openPage(session, Desk);
     check(await page.evaluate(() => document.activeElement.id) === 'screen', 'the screen has no focus at the start');
     await typeAtPrompts(page, TypicalLines, expected.reads);
     await checkEnd(page, expected, 0);
@@ -131,7 +137,7 @@ const Scenarios = {
     const second = ['Sample', '11 20 1955', '8 1994', 'Y', 'N'];
     const notReady = runHeadless(headless, linesInput([...first, 'Y', ...second]), '/dev/full');
     const ready = runHeadless(headless, linesInput(['', ...second]));
-    const page = await openPage(session);
+    const page = await openPage(session, Desk);
     await page.click('#printer-on');
     await page.click('#screen');
     await typeAtPrompts(page, first, notReady.reads);
@@ -158,7 +164,7 @@ const Scenarios = {
     let page;
     for (const c of cases) {
       const expected = runHeadless(headless, c.input);
-      page = await openPage(session);
+      page = await openPage(session, Desk);
       const whole = c.duringPause ? c.lines : c.lines.slice(0, -1);
       await typeAtPrompts(page, whole, expected.reads);
       if (c.duringPause) {
@@ -180,7 +186,7 @@ const Scenarios = {
   // Keys typed during the birth-date pause are kept for the month's prompt.
   async typeahead(session) {
     const expected = runHeadless(headless, linesInput(TypicalLines));
-    const page = await openPage(session);
+    const page = await openPage(session, Desk);
     await typeAtPrompts(page, TypicalLines.slice(0, 3), expected.reads);
     await waitForDelay(page, 8);
     await typeLine(page, '7 1994');
@@ -234,7 +240,7 @@ const Scenarios = {
   async restart(session) {
     const expected = runHeadless(headless, linesInput(TypicalLines));
     const fresh = ['', '\x06Sample', ...TypicalLines.slice(2)];
-    const page = await openPage(session);
+    const page = await openPage(session, Desk);
     await typeAtPrompts(page, TypicalLines, expected.reads);
     await checkEnd(page, expected, 0);
     const navigations = await page.evaluate(() => performance.getEntriesByType('navigation').length);
@@ -261,7 +267,7 @@ const Scenarios = {
   async accents(session) {
     const lines = ['', 'Renée Ångström €', ...TypicalLines.slice(2)];
     const expected = runHeadless(headless, linesInput(lines));
-    const page = await openPage(session);
+    const page = await openPage(session, Desk);
     const cdp = await page.createCDPSession();
     await typeAtPrompts(page, lines, expected.reads, {
       typeLineWith: async (p, line) => {
@@ -280,26 +286,39 @@ const Scenarios = {
   },
 
   // A phone: a tap focuses our text field, and the typical run typed as
-  // inserted text (no key events) gives the same frames; the paper is below.
+  // inserted text (no key events) gives the same frames; upright the paper
+  // is below. Upright its 1170 device columns hold a canvas of 1067, too few
+  // to read back exactly: there the crisp rule alone; on its side, both.
   async phone(session) {
     const lines = ['', 'Zoë Sample', ...TypicalLines.slice(2)];
     const expected = runHeadless(headless, linesInput(lines));
-    const page = await openPage(session, { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
-    const box = await page.$eval('#screen', (c) => { const r = c.getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; });
-    await page.touchscreen.tap(box[0], box[1]);
-    check(await page.evaluate(() => document.activeElement.id) === 'typing', 'a tap did not focus the text field');
-    const cdp = await page.createCDPSession();
-    await typeAtPrompts(page, lines, expected.reads, {
-      typeLineWith: (p, line) => cdp.send('Input.insertText', { text: line + '\n' }),
-    });
-    await checkEnd(page, expected, 0);
-    const [screenBottom, paperTop] = await page.evaluate(() => [
-      document.getElementById('monitor').getBoundingClientRect().bottom,
-      document.getElementById('paper').getBoundingClientRect().top]);
-    check(paperTop >= screenBottom, 'the paper is not below the screen in an upright window');
-    const shown = await paperText(page);
-    check(shown === expected.lpt1.toString('utf8').replace(/\r/g, ''), 'the paper shows other text than LPT1');
-    return page;
+    const phones = [
+      { width: 390, height: 844, upright: true },
+      { width: 844, height: 390, upright: false },
+    ];
+    let page;
+    for (const phone of phones) {
+      page = await openPage(session, { width: phone.width, height: phone.height, deviceScaleFactor: 3,
+                                       isMobile: true, hasTouch: true, isLandscape: !phone.upright });
+      page.crispOnly = phone.upright;
+      const box = await page.$eval('#screen', (c) => { const r = c.getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; });
+      await page.touchscreen.tap(box[0], box[1]);
+      check(await page.evaluate(() => document.activeElement.id) === 'typing', 'a tap did not focus the text field');
+      const cdp = await page.createCDPSession();
+      await typeAtPrompts(page, lines, expected.reads, {
+        typeLineWith: (p, line) => cdp.send('Input.insertText', { text: line + '\n' }),
+      });
+      await checkEnd(page, expected, 0);
+      const [screenBottom, paperTop] = await page.evaluate(() => [
+        document.getElementById('monitor').getBoundingClientRect().bottom,
+        document.getElementById('paper').getBoundingClientRect().top]);
+      check(!phone.upright || paperTop >= screenBottom, 'the paper is not below the screen in an upright window');
+      const shown = await paperText(page);
+      check(shown === expected.lpt1.toString('utf8').replace(/\r/g, ''), 'the paper shows other text than LPT1');
+      checkNoProblems(page);
+      if (!phone.upright) return page;
+      await page.close();
+    }
   },
 
   // The page itself: focus, which keys' defaults it takes, full screen, the

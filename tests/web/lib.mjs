@@ -158,8 +158,36 @@ function mixShare(c, a, b) {
   return fits ? Math.max(0, t) : Infinity;
 }
 
-export function checkCanvas(canvas, page, what) {
-  const fault = canvasFault(canvas, page);
+// Whether the device column under every page pixel's centre is that pixel
+// alone. screen.js widens the page h = ceil(width / 640) times and blends
+// only a device column whose centre lies within half a wide pixel
+// (width / 1280h device pixels) of an edge between page pixels; the column
+// under a page pixel's centre lies at least width / 1280 - 1/2 device pixels
+// from its edges. So h (width - 640) >= width, which holds from 1280 columns
+// on (two a page column) and for no width between 640 and 1280.
+export const readsBackExactly = (width) => width >= 1280;
+
+// The canvas read back as a 640 x 200 page of colour numbers, by the device
+// pixel under each page pixel's centre, against a page (a headless frame):
+// a colour that is no EGA colour, or the first few pixels that differ; or null.
+export function pageFault({ width, height, rgb }, page) {
+  if (!readsBackExactly(width)) return `the canvas's ${width} columns are too few to read the page back exactly`;
+  const number = new Map(EgaPalette.map((colour, n) => [colour, n]));
+  const k = height / 200, differing = [];
+  let count = 0;
+  for (let y = 0; y < 200; ++y)
+    for (let x = 0; x < 640; ++x) {
+      const shown = rgb[(y * k + Math.floor(k / 2)) * width + Math.floor((x + 0.5) * width / 640)];
+      const n = number.get(shown), want = page[y * 640 + x];
+      if (n === undefined) return `page pixel (${x}, ${y}) reads back as ${hex(shown)}, no EGA colour`;
+      if (n !== want && ++count <= 5) differing.push(`(${x}, ${y}) is ${n}, not ${want}`);
+    }
+  return count ? `page pixels that differ: ${count}; ${differing.join('; ')}` : null;
+}
+
+// The crisp rule, and with exact the page read back pixel for pixel.
+export function checkCanvas(canvas, page, what, exact = true) {
+  const fault = canvasFault(canvas, page) ?? (exact ? pageFault(canvas, page) : null);
   check(fault === null, `${what}: ${fault}`);
 }
 
