@@ -1,30 +1,29 @@
 // display_sdl.cpp -- the display seam as an SDL2 window: the shown page scaled
 // to the 4:3 shape of the monitor it was made for, the window's keyboard and
 // its own keys (screenshots, full screen), real time, and the waits on a busy
-// printer. Touches SDL and, to wait on it, the printer's descriptor.
+// printer. Touches SDL, and the printer's descriptor only through
+// sdl_fd_watch.h.
 #include <SDL.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "platform/columns.h"
 #include "platform/cp437.h"
 #include "platform/desktop_session.h"
 #include "platform/display.h"
 #include "platform/framebuffer.h"
 #include "platform/latency_log.h"
 #include "platform/screenshot.h"
+#include "platform/sdl_fd_watch.h"
+#include "platform/sdl_keys.h"
+#include "platform/window_help.h"
 #include "platform/window_icon.h"
 
 namespace {
@@ -41,14 +40,6 @@ struct TypedKey {
   uint32_t eventMs;  // the SDL timestamp of its event
 };
 
-// One column of the picture's rows: the page columns it samples, and the
-// share of the right one in 256ths (0 where both are one page pixel).
-struct ColumnTap {
-  uint16_t left;
-  uint16_t right;
-  uint16_t weight;
-};
-
 struct WindowRecord {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
@@ -62,59 +53,11 @@ struct WindowRecord {
 WindowRecord Window;
 uint8_t PresentedPixels[PageBytes];  // the page as last presented
 
-const char* const UsageText = "Usage: biorhythm [--help] [--version]\n";
-
-const char* const HelpText =
-    "Charts a month of biorhythms in a window. Type a name, a birth date (month,\n"
-    "day, year: 11 20 1955) and a month (month, year: 7 1994); the program draws the\n"
-    "physical (23-day), emotional (28-day) and intellectual (33-day) rhythms of\n"
-    "every day of that month. Answer Y to print the month as a table, then N to\n"
-    "\"Would you like another?\" to quit.\n"
-    "\n"
-    "The report goes to the printer LPT1: the file LPT1 in the current folder,\n"
-    "appended to, never overwritten. To print on paper make LPT1 a link to a\n"
-    "printer device (ln -s /dev/usb/lp0 LPT1) or a named pipe read by lp. A\n"
-    "printer that takes no byte for 10 s fails the report, and the program says so.\n"
-    "\n"
-    "Keys:\n"
-    "  Enter                 end the line\n"
-    "  Backspace, Ctrl+S     remove the last character\n"
-    "  Esc, Ctrl+A           remove the whole line\n"
-    "  Ctrl+D, Ctrl+F        bring back one character, or the rest, of the last line\n"
-    "  Ctrl+C, Ctrl+Pause, Ctrl+ScrollLock\n"
-    "                        Ctrl-Break: end the program (exit code 255), as closing\n"
-    "                        the window does\n"
-    "  Alt+Enter, F11        full screen on or off\n"
-    "  F12, Ctrl+F5          save the screen as biorhythm-NNNN.png in the current\n"
-    "                        folder; no earlier picture is overwritten\n"
-    "\n"
-    "Exit codes: 0 when you decline another chart; 1 when no window can be opened\n"
-    "(no X or Wayland session: DISPLAY and WAYLAND_DISPLAY unset); 255 after\n"
-    "Ctrl-Break or closing the window.\n";
-
 // ---- Drawing the page ----
 
 const uint8_t* ShownPixels() {
   static uint8_t blank[PageBytes];
   return GraphicsOpen() ? PagePixels(VisualPage()) : blank;
-}
-
-// Sharp bilinear across, as a GPU would do it from the page widened by the
-// whole factor h (nearest) and sampled linearly at the picture's width: only
-// columns that straddle two page pixels blend. Rows are repeated whole
-// (k x 200, nearest) when the page is drawn, so no row blurs.
-void PlanColumns(int width) {
-  int h = (width + ScreenWidth - 1) / ScreenWidth;
-  int wide = ScreenWidth * h;
-  Window.columns.resize(static_cast<std::size_t>(width));
-  for (int x = 0; x < width; ++x) {
-    double u = std::max(0.0, (x + 0.5) * wide / width - 0.5);
-    int left = std::min(static_cast<int>(u), wide - 1);
-    int right = std::min(left + 1, wide - 1);
-    int weight = left / h == right / h ? 0 : static_cast<int>((u - left) * 256 + 0.5);
-    Window.columns[static_cast<std::size_t>(x)] = {static_cast<uint16_t>(left / h), static_cast<uint16_t>(right / h),
-                                                   static_cast<uint16_t>(weight)};
-  }
 }
 
 // The page texture for a picture this wide, made again when the width changes.
@@ -126,14 +69,8 @@ bool PreparePage(int width) {
   Window.pageWidth = width;
   if (!Window.page) return false;
   SDL_SetTextureScaleMode(Window.page, SDL_ScaleModeNearest);
-  PlanColumns(width);
+  Window.columns = PlanColumns(width);
   return true;
-}
-
-uint32_t Blend(uint32_t a, uint32_t b, uint32_t weight) {
-  uint32_t redBlue = ((a & 0xFF00FFu) * (256 - weight) + (b & 0xFF00FFu) * weight) >> 8 & 0xFF00FFu;
-  uint32_t green = ((a & 0x00FF00u) * (256 - weight) + (b & 0x00FF00u) * weight) >> 8 & 0x00FF00u;
-  return 0xFF000000u | redBlue | green;
 }
 
 bool RowPresented(const uint8_t* pixels, int y) {
@@ -160,10 +97,7 @@ void UploadPage(int width) {
   for (int y = first; y < end; ++y) {
     const uint8_t* row = pixels + y * ScreenWidth;
     uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked) + (y - first) * pitch);
-    for (const ColumnTap& tap : Window.columns) {
-      uint8_t a = row[tap.left] & 15, b = row[tap.right] & 15;
-      *out++ = tap.weight && a != b ? Blend(colours[a], colours[b], tap.weight) : colours[a];
-    }
+    ColourRow(row, Window.columns, colours, out);
   }
   SDL_UnlockTexture(Window.page);
   std::memcpy(PresentedPixels, pixels, PageBytes);
@@ -256,29 +190,6 @@ const CommandKey* CommandOf(const SDL_Keysym& keysym) {
 }
 
 // ---- Keys for the program ----
-
-// The console's keys among the key presses, with Ctrl held or not. Typed
-// characters come as text events instead (TypeText).
-struct PressKey {
-  SDL_Keycode sym;
-  bool ctrl;
-  int key;
-};
-
-const PressKey PressKeys[] = {
-    {SDLK_RETURN, false, KeyEnter},   {SDLK_KP_ENTER, false, KeyEnter}, {SDLK_BACKSPACE, false, KeyBackspace},
-    {SDLK_ESCAPE, false, KeyEscape},  {SDLK_a, true, KeyCtrlA},         {SDLK_d, true, KeyCtrlD},
-    {SDLK_f, true, KeyCtrlF},         {SDLK_s, true, KeyCtrlS},         {SDLK_c, true, KeyBreak},
-    {SDLK_PAUSE, true, KeyBreak},     {SDLK_CANCEL, true, KeyBreak},    {SDLK_SCROLLLOCK, true, KeyBreak},
-};
-
-// The console key of a key press, or KeyNone.
-int KeyOfPress(const SDL_Keysym& keysym) {
-  bool ctrl = keysym.mod & KMOD_CTRL;
-  for (const PressKey& press : PressKeys)
-    if (keysym.sym == press.sym && ctrl == press.ctrl) return press.key;
-  return KeyNone;
-}
 
 void QueueKey(int key, uint32_t eventMs) {
   if (key == KeyNone || Window.keys.size() >= KeyQueueLimit) return;
@@ -406,14 +317,14 @@ void DisplayParseArguments(int argc, char** argv) {
   if (argc <= 1) return;
   std::string arg = argv[1];
   if (argc == 2 && arg == "--help") {
-    std::printf("%s\n%s", UsageText, HelpText);
+    std::printf("%s\n%s", WindowUsageText, WindowHelpText);
     std::exit(0);
   }
   if (argc == 2 && arg == "--version") {
     std::printf("biorhythm %s\n", BIORHYTHM_VERSION);
     std::exit(0);
   }
-  std::fprintf(stderr, "biorhythm: unknown argument %s\n%s", arg.c_str(), UsageText);
+  std::fprintf(stderr, "biorhythm: unknown argument %s\n%s", arg.c_str(), WindowUsageText);
   std::exit(2);
 }
 
@@ -478,24 +389,6 @@ int DisplayNextKey(int64_t deadlineMs) {
 
 namespace {
 
-// Polls the printer's descriptor on a thread of its own and posts an event
-// when it can take a byte (or has failed), so that the wait itself blocks in
-// SDL's event wait and the window goes on answering: repaints, a close,
-// Ctrl-Break. Ends when stop becomes readable. Signals go to the main thread.
-void WatchPrinter(int fd, int stop, uint32_t eventType, int32_t serial) {
-  sigset_t all;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, nullptr);
-  pollfd watched[2] = {{fd, POLLOUT, 0}, {stop, POLLIN, 0}};
-  while (poll(watched, 2, -1) < 0 && errno == EINTR) {
-  }
-  if (watched[1].revents) return;
-  SDL_Event event{};
-  event.type = eventType;
-  event.user.code = serial;
-  SDL_PushEvent(&event);
-}
-
 // A close or Ctrl-Break among the keys not yet taken ends a printer wait.
 bool EndingKeyQueued() {
   for (const TypedKey& typed : Window.keys)
@@ -505,12 +398,12 @@ bool EndingKeyQueued() {
 
 // Handles the window's events until the watcher's event of this wait (true),
 // the deadline, or a close or Ctrl-Break (false).
-bool AwaitWritable(uint32_t eventType, int32_t serial, int64_t deadlineMs) {
+bool AwaitWritable(const FdWatch& watch, int64_t deadlineMs) {
   SDL_Event event;
   while (!EndingKeyQueued()) {
     if (!WaitForEvent(deadlineMs, event)) return false;
-    if (event.type == eventType) {
-      if (event.user.code == serial) return true;
+    if (event.type == FdWatchEventType()) {
+      if (event.user.code == watch.serial) return true;
       continue;  // a late event of an earlier wait
     }
     HandleEvent(event);
@@ -520,18 +413,16 @@ bool AwaitWritable(uint32_t eventType, int32_t serial, int64_t deadlineMs) {
 
 }  // namespace
 
+// The printer's descriptor is watched on a thread of its own (sdl_fd_watch.h),
+// so that the wait itself blocks in SDL's event wait and the window goes on
+// answering: repaints, a close, Ctrl-Break.
 bool DisplayWaitWritable(int fd, int timeoutMs) {
-  static const uint32_t eventType = SDL_RegisterEvents(1);
-  static int32_t serial = 0;
-  int stop[2];
-  if (!Window.window || eventType == static_cast<uint32_t>(-1) || pipe2(stop, O_CLOEXEC) != 0) return false;
+  FdWatch watch;
+  if (!Window.window || !FdWatchStart(fd, watch)) return false;
+  // Presenting with the watcher started is safe: it only posts an event.
   PresentChanges();
-  std::thread watcher(WatchPrinter, fd, stop[0], eventType, ++serial);
-  bool writable = AwaitWritable(eventType, serial, DisplayNowMs() + timeoutMs);
-  (void)!write(stop[1], "", 1);
-  watcher.join();
-  close(stop[0]);
-  close(stop[1]);
+  bool writable = AwaitWritable(watch, DisplayNowMs() + timeoutMs);
+  FdWatchStop(watch);
   return writable;
 }
 
