@@ -19,11 +19,11 @@ EM_JS(void, PageWaitBegins, (int read, int ms), { Module.page.waitBegins(read !=
 // The oldest key the page holds (a Unicode character, or a control key below
 // 32), or -1 when it holds none.
 EM_JS(int, PageTakeKey, (), { return Module.page.takeKey(); });
+// A timed wait's deadline passed (noted when the page is being measured).
+EM_JS(void, PageDeadlinePassed, (), { Module.page.deadlinePassed(); });
 // Suspends the program until the page has a key or timeoutMs has passed
 // (-1: no timeout). The page resolves its promise from its key handler or a
 // setTimeout: nothing runs in between.
-// A timed wait's deadline passed (noted when the page is being measured).
-EM_JS(void, PageDeadlinePassed, (), { Module.page.deadlinePassed(); });
 EM_ASYNC_JS(void, PageAwaitKey, (double timeoutMs), { await Module.page.awaitKey(timeoutMs); });
 
 void Present() {
