@@ -63,7 +63,7 @@ TEST(Columns, HandWorkedTaps) {
     const ColumnTap& tap = doubled[static_cast<std::size_t>(x)];
     EXPECT_EQ(tap.weight == 0 ? tap.left : tap.right, x / 2) << x;
   }
-  const ColumnTap& one = PlanColumns(800)[1];
+  ColumnTap one = PlanColumns(800)[1];
   EXPECT_EQ(one.left, 0);
   EXPECT_EQ(one.right, 1);
   EXPECT_EQ(one.weight, 230);
