@@ -63,3 +63,5 @@ bool PrepareDesktopSession() {
   }
   return true;
 }
+
+bool NoDesktopSession() { return !IsSet("SDL_VIDEODRIVER") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY"); }

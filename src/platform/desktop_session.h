@@ -7,6 +7,10 @@
 // class, the name of its desktop entry (biorhythm.desktop).
 constexpr const char* DesktopAppId = "biorhythm";
 
+// True when neither an X nor a Wayland session is named, nor a driver chosen
+// (SDL_VIDEODRIVER): there is nothing to open, and SDL's drivers would only
+// complain on standard error.
+bool NoDesktopSession();
 // Chooses Wayland natively when there is a Wayland session (X11 when there is
 // none, or whatever SDL_VIDEODRIVER says) and names the program to it. False,
 // after a line on standard error, when that session cannot take the window:

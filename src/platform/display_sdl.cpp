@@ -293,15 +293,6 @@ void SetIcon() {
   SDL_FreeSurface(icon);
 }
 
-// With neither an X nor a Wayland session named there is nothing to open; SDL
-// would still try each driver, and its Wayland driver complains on standard
-// error. A driver the user chose (SDL_VIDEODRIVER) is always tried.
-bool NoSession() {
-  for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"})
-    if (const char* value = std::getenv(name); value && *value) return false;
-  return true;
-}
-
 // SDL falls back to drivers that draw nowhere when there is no X or Wayland
 // session; for the program that is no display at all.
 bool ShowsAnything(const char* driver) {
@@ -334,7 +325,7 @@ bool DisplayOpen() {
   // wait blocked on the X connection does not see until the next X event;
   // the default action ends the process at once.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (NoSession() || !PrepareDesktopSession()) return false;
+  if (NoDesktopSession() || !PrepareDesktopSession()) return false;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
   if (!ShowsAnything(SDL_GetCurrentVideoDriver())) {
     SDL_Quit();
