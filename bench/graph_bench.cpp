@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/framebuffer.h"
-#include "platform/graph.h"
+#include "graphics/graph.h"
 
 namespace {
 

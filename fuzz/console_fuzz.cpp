@@ -10,9 +10,9 @@
 #include <string>
 
 #include "fuzz_display.h"
-#include "platform/console.h"
+#include "console/console.h"
 #include "platform/framebuffer.h"
-#include "platform/graph.h"
+#include "graphics/graph.h"
 
 namespace {
 

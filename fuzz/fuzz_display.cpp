@@ -5,7 +5,7 @@
 
 #include <poll.h>
 
-#include "platform/byte_keyboard.h"
+#include "console/byte_keyboard.h"
 #include "platform/display.h"
 
 namespace {
@@ -67,7 +67,7 @@ void FuzzDisplayStart(const uint8_t* keys, std::size_t size, int64_t clockLimitM
 
 std::size_t FuzzKeysLeft() { return Fuzz.size - Fuzz.pos; }
 
-void DisplayParseArguments(int, char**) {}
+ProgramOptions DisplayParseArguments(int, char**) { return {}; }
 
 bool DisplayOpen() { return true; }
 

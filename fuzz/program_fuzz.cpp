@@ -16,8 +16,8 @@
 #include "app/program.h"
 #include "state/runstate.h"
 #include "fuzz_display.h"
-#include "platform/cp437.h"
-#include "platform/printer.h"
+#include "console/cp437.h"
+#include "printer/printer.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/byte_keyboard.h"
+#include "console/byte_keyboard.h"
 #include "platform/display.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "platform/columns.h"
+#include "window/columns.h"
 
 namespace {
 

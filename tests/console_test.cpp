@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
+#include "console/console.h"
 #include "platform/framebuffer.h"
-#include "platform/graph.h"
+#include "graphics/graph.h"
 #include "support/frames.h"
 #include "support/screen.h"
 #include "support/scripted_display.h"

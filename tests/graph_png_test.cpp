@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "platform/framebuffer.h"
-#include "platform/graph.h"
+#include "graphics/graph.h"
 #include "platform/png.h"
 #include "support/frames.h"
 #include "support/scripted_display.h"

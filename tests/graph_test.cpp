@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/framebuffer.h"
-#include "platform/graph.h"
+#include "graphics/graph.h"
 #include "support/scripted_display.h"
 #include "support/device.h"
 

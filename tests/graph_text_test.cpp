@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/framebuffer.h"
-#include "platform/graph.h"
-#include "platform/strokefont.h"
+#include "graphics/graph.h"
+#include "graphics/strokefont.h"
 #include "support/device.h"
 #include "support/frames.h"
 #include "support/screen.h"

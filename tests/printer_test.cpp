@@ -15,7 +15,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/printer.h"
+#include "printer/printer.h"
 #include "support/device.h"
 #include "support/scripted_display.h"
 

@@ -16,7 +16,7 @@
 
 #include "state/runstate.h"
 #include "output/report.h"
-#include "platform/printer.h"
+#include "printer/printer.h"
 #include "rhythm/rhythm.h"
 #include "support/device.h"
 #include "support/rhythm_rule.h"

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app/program.h"
-#include "platform/console.h"
-#include "platform/graph.h"
+#include "console/console.h"
+#include "graphics/graph.h"
 #include "support/scripted_display.h"
 
 namespace {

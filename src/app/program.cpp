@@ -7,9 +7,9 @@
 #include "dialogs/dialogs.h"
 #include "output/chart.h"
 #include "output/report.h"
-#include "platform/console.h"
-#include "platform/graph.h"
-#include "platform/printer.h"
+#include "console/console.h"
+#include "graphics/graph.h"
+#include "printer/printer.h"
 #include "rhythm/rhythm.h"
 #include "title/title.h"
 

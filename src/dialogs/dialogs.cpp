@@ -5,8 +5,8 @@
 #include <string>
 
 #include "state/runstate.h"
-#include "platform/console.h"
-#include "platform/graph.h"
+#include "console/console.h"
+#include "graphics/graph.h"
 #include "rhythm/rhythm.h"
 
 namespace {

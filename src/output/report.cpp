@@ -3,7 +3,7 @@
 #include "output/report.h"
 
 #include "state/runstate.h"
-#include "platform/printer.h"
+#include "printer/printer.h"
 #include "rhythm/rhythm.h"
 
 namespace {

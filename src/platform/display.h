@@ -1,13 +1,14 @@
 // display.h -- the one seam between the platform layer and a real display.
-// Three implementations, chosen at link time: display_sdl.cpp (a window, the
-// window's keyboard, real time), display_headless.cpp (no window, standard
-// input, a virtual clock) and display_web.cpp (a canvas on a web page, the
-// page's keyboard, real time). Called by graph.cpp (open, show), console.cpp
+// Three implementations, chosen at link time: window/display_sdl.cpp (a window, the
+// window's keyboard, real time), headless/display_headless.cpp (no window, standard
+// input, a virtual clock) and web/display_web.cpp (a canvas on a web page, the
+// page's keyboard, real time). Called by graphics/device.cpp (open, show), console.cpp
 // (waits, keys, clock, close), printer_device.cpp (a printer that is busy)
 // and main.cpp (arguments).
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Key codes DisplayNextKey returns besides typed characters, which come as
 // their code page 437 codes (32..255: ASCII, then the accented letters,
@@ -25,9 +26,15 @@ constexpr int KeyClosed = 0x100;     // the window was closed / input ended
 
 enum class WaitKind { Delay, Read };
 
+// What the command line asks of the program itself, beside the backend's own
+// options; main() passes it on.
+struct ProgramOptions {
+  std::string PrinterPath;  // --printer; empty: the printer's default
+};
+
 // Handles the command line (--help, --version, backend options); exits with 2
 // on a bad argument. main() calls it first.
-void DisplayParseArguments(int argc, char** argv);
+ProgramOptions DisplayParseArguments(int argc, char** argv);
 // Opens the display if there is one; false when there is none. DetectGraph.
 bool DisplayOpen();
 // The shown page changed (or the mode opened); presents it now. SetVisualPage.

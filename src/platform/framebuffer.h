@@ -1,6 +1,9 @@
 // framebuffer.h -- the pages themselves, for the rest of the platform layer:
 // the console's echo on page 0, the display backends and the PNG writer.
 // The program folders never include this; they draw through graph.h.
+// Defined by the graphics device (src/graphics/): the palette and the page
+// accessors in device.cpp, PaintGlyphCell in draw.cpp beside the text it
+// draws, GlyphRows in font8x8.cpp beside its table.
 #pragma once
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 
 #include <initializer_list>
 
-#include "platform/graph.h"
+#include "graphics/graph.h"
 
 namespace {
 

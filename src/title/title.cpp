@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/graph.h"
+#include "console/console.h"
+#include "graphics/graph.h"
 #include "title/figures.h"
 
 namespace {

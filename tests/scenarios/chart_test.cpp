@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graph.h"
+#include "graphics/graph.h"
 #include "support/device.h"
 #include "support/rhythm_rule.h"
 #include "support/run_headless.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graph.h"
+#include "graphics/graph.h"
 #include "support/device.h"
 #include "support/run_headless.h"
 #include "support/screen.h"

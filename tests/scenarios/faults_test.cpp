@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/framebuffer.h"
-#include "platform/printer.h"
+#include "printer/printer_device.h"
 #include "support/live_headless.h"
 #include "support/run_headless.h"
 #include "support/screen.h"

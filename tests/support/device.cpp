@@ -8,7 +8,7 @@
 
 #include "state/runstate.h"
 #include "platform/framebuffer.h"
-#include "platform/graph.h"
+#include "graphics/graph.h"
 #include "rhythm/rhythm.h"
 #include "support/scripted_display.h"
 

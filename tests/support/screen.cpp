@@ -4,7 +4,7 @@
 #include <cctype>
 #include <sstream>
 
-#include "platform/console.h"
+#include "console/console.h"
 #include "platform/framebuffer.h"
 #include "support/device.h"
 

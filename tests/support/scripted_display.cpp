@@ -54,7 +54,7 @@ int WritableWaits() { return writableWaits; }
 
 }  // namespace scripted
 
-void DisplayParseArguments(int, char**) {}
+ProgramOptions DisplayParseArguments(int, char**) { return {}; }
 bool DisplayOpen() { return hasDisplay; }
 void DisplayPageChanged() { ++pageChanges; }
 void DisplayWaitBegins(WaitKind kind, int ms) { waits.push_back({kind, ms, clockMs}); }

@@ -1,6 +1,6 @@
 // latency_log.cpp -- the window's timing log for the benchmark: a ring of the
 // last marks, written once at exit. Touches SDL's clocks and the log file.
-#include "platform/latency_log.h"
+#include "window/latency_log.h"
 
 #include <SDL.h>
 

@@ -17,11 +17,10 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/byte_keyboard.h"
+#include "console/byte_keyboard.h"
 #include "platform/display.h"
 #include "platform/framebuffer.h"
 #include "platform/png.h"
-#include "platform/printer.h"
 #include "platform/tempfile.h"
 
 namespace {
@@ -199,7 +198,8 @@ int NextByte() {
 
 }  // namespace
 
-void DisplayParseArguments(int argc, char** argv) {
+ProgramOptions DisplayParseArguments(int argc, char** argv) {
+  ProgramOptions options;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--help") {
@@ -214,10 +214,11 @@ void DisplayParseArguments(int argc, char** argv) {
     if (!takesValue) UsageError("unknown argument " + arg);
     if (i + 1 >= argc) UsageError(arg + " needs a value");
     const char* value = argv[++i];
-    if (arg == "--printer") SetPrinterPath(value);
+    if (arg == "--printer") options.PrinterPath = value;
     else if (arg == "--frames") MakeFramesDir(value);
     else OpenTrace(value);
   }
+  return options;
 }
 
 bool DisplayOpen() { return true; }

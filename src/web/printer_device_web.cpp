@@ -4,7 +4,7 @@
 // printer.cpp only; touches only Module.page.
 #include <emscripten.h>
 
-#include "platform/printer_device.h"
+#include "printer/printer_device.h"
 
 namespace {
 

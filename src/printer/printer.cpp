@@ -3,10 +3,10 @@
 // end. A failed write fails the rest of the job; one that stopped in the
 // middle of a line leaves a line end owed to the next job. The program's text
 // is code page 437; it leaves as UTF-8. Touches nothing else.
-#include "platform/printer.h"
+#include "printer/printer.h"
 
-#include "platform/cp437.h"
-#include "platform/printer_device.h"
+#include "console/cp437.h"
+#include "printer/printer_device.h"
 
 namespace {
 

@@ -12,10 +12,6 @@
 #include <cstdint>
 #include <string>
 
-// A device that takes no byte for this long has failed, as a PC's printer
-// port timed out; one that keeps taking bytes, however slowly, has not.
-constexpr int PrinterStallLimitMs = 10000;
-
 // Start-up: the channel is ready; nothing is opened until the first byte.
 void InitPrinter();
 // The device's path (default "LPT1"). The headless runner's --printer.

@@ -3,7 +3,7 @@
 // appending and written without blocking; a device that takes no byte is
 // waited for through the display (DisplayWaitWritable), at most the printer's
 // time limit. Touches only that descriptor and the SIGPIPE disposition.
-#include "platform/printer_device.h"
+#include "printer/printer_device.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -13,7 +13,6 @@
 #include <chrono>
 
 #include "platform/display.h"
-#include "platform/printer.h"
 
 namespace {
 

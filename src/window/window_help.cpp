@@ -1,6 +1,6 @@
 // window_help.cpp -- the window program's usage line and --help text, as
 // data. Touches nothing.
-#include "platform/window_help.h"
+#include "window/window_help.h"
 
 const char* const WindowUsageText = "Usage: biorhythm [--help] [--version]\n";
 

@@ -1,8 +1,8 @@
-// graph.cpp -- the graphics device: opening and closing the mode, driver and
+// device.cpp -- the graphics device: opening and closing the mode, driver and
 // font registration, the pending result and its messages, the pages and the
 // drawing state's setters. The drawing itself is in draw.cpp. Touches only
 // the device record and tells the display seam when the shown page changes.
-#include "platform/graph.h"
+#include "graphics/graph.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,10 +10,10 @@
 #include <initializer_list>
 #include <vector>
 
-#include "platform/device.h"
+#include "graphics/device.h"
+#include "graphics/strokefont.h"
 #include "platform/display.h"
 #include "platform/framebuffer.h"
-#include "platform/strokefont.h"
 
 const uint32_t EgaPalette[16] = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,

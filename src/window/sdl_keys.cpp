@@ -1,6 +1,6 @@
 // sdl_keys.cpp -- the console's keys among SDL's key presses, as a table.
 // Touches nothing.
-#include "platform/sdl_keys.h"
+#include "window/sdl_keys.h"
 
 #include "platform/display.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/cp437.h"
+#include "console/cp437.h"
 #include "platform/display.h"
 #include "platform/framebuffer.h"
 
@@ -43,7 +43,7 @@ int ConsoleKey(int key) { return key >= 32 ? Cp437FromUnicode(static_cast<char32
 }  // namespace
 
 // The page has no command line.
-void DisplayParseArguments(int, char**) {}
+ProgramOptions DisplayParseArguments(int, char**) { return {}; }
 
 // The page's canvas is always there.
 bool DisplayOpen() { return true; }

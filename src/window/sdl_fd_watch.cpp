@@ -1,7 +1,7 @@
 // sdl_fd_watch.cpp -- the watcher thread of a descriptor, and its SDL event.
 // Touches the descriptor it is given (by poll only), a stop pipe and SDL's
 // event queue.
-#include "platform/sdl_fd_watch.h"
+#include "window/sdl_fd_watch.h"
 
 #include <SDL.h>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 // byte_keyboard.cpp -- bytes of UTF-8 text as keys (see the header). Pure:
 // touches only the keyboard record it is given.
-#include "platform/byte_keyboard.h"
+#include "console/byte_keyboard.h"
 
 #include "platform/display.h"
 

@@ -1,6 +1,6 @@
 // columns.cpp -- the window's sharp column plan and the rows sampled by it.
 // Touches nothing but the memory it is given.
-#include "platform/columns.h"
+#include "window/columns.h"
 
 #include <algorithm>
 

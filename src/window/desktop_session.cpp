@@ -1,7 +1,7 @@
 // desktop_session.cpp -- the window's desktop session: SDL's driver order,
 // the app id, and a look at a Wayland compositor before SDL's. Touches the
 // environment, SDL's hints and a short Wayland connection of its own.
-#include "platform/desktop_session.h"
+#include "window/desktop_session.h"
 
 #include <SDL.h>
 #include <wayland-client.h>

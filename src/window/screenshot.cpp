@@ -1,6 +1,6 @@
 // screenshot.cpp -- a page saved as biorhythm-NNNN.png, never over an earlier
 // picture. Touches the current folder.
-#include "platform/screenshot.h"
+#include "window/screenshot.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // strokefont.cpp -- stroked text: the glyphs of a validated font blob (see
 // strokefont.h) scaled to a text size and drawn as solid lines on the active
 // page. Touches nothing else.
-#include "platform/strokefont.h"
+#include "graphics/strokefont.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // draw.cpp -- the graphics device's drawing: lines, flood fill, images and
 // text on the active page, in the drawing state of the device record.
-// Touches only the pages and the pending result (graph.cpp owns the rest).
+// Touches only the pages and the pending result (device.cpp owns the rest).
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/device.h"
+#include "graphics/device.h"
 #include "platform/framebuffer.h"
-#include "platform/graph.h"
-#include "platform/strokefont.h"
+#include "graphics/graph.h"
+#include "graphics/strokefont.h"
 
 namespace {
 

@@ -14,17 +14,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/columns.h"
-#include "platform/cp437.h"
-#include "platform/desktop_session.h"
+#include "window/columns.h"
+#include "console/cp437.h"
+#include "window/desktop_session.h"
 #include "platform/display.h"
 #include "platform/framebuffer.h"
-#include "platform/latency_log.h"
-#include "platform/screenshot.h"
-#include "platform/sdl_fd_watch.h"
-#include "platform/sdl_keys.h"
-#include "platform/window_help.h"
-#include "platform/window_icon.h"
+#include "window/latency_log.h"
+#include "window/screenshot.h"
+#include "window/sdl_fd_watch.h"
+#include "window/sdl_keys.h"
+#include "window/window_help.h"
+#include "window/window_icon.h"
 
 namespace {
 
@@ -304,8 +304,8 @@ bool ShowsAnything(const char* driver) {
 
 }  // namespace
 
-void DisplayParseArguments(int argc, char** argv) {
-  if (argc <= 1) return;
+ProgramOptions DisplayParseArguments(int argc, char** argv) {
+  if (argc <= 1) return {};
   std::string arg = argv[1];
   if (argc == 2 && arg == "--help") {
     std::printf("%s\n%s", WindowUsageText, WindowHelpText);

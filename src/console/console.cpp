@@ -1,7 +1,7 @@
 // console.cpp -- the console: text cursor, the line editor with its echo on
 // graphics page 0, number/text/character reads, Delay, Ctrl-Break. Touches
 // only page 0's pixels (framebuffer.h), the display seam and standard output.
-#include "platform/console.h"
+#include "console/console.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -46,6 +46,6 @@ int StrokedTextWidth(const unsigned char* font, int size, const unsigned char* t
 // Height in pixels of the capitals at the given size (top to baseline).
 int StrokedTextHeight(const unsigned char* font, int size);
 
-// A one-pixel solid line on the active page, clipped; from graph.cpp, for
+// A one-pixel solid line on the active page, clipped; from draw.cpp, for
 // the strokes.
 void PlotSolidLine(int x1, int y1, int x2, int y2, uint8_t colour);

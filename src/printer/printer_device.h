@@ -8,6 +8,10 @@
 #include <cstddef>
 #include <string>
 
+// A device that takes no byte for this long has failed, as a PC's printer
+// port timed out; one that keeps taking bytes, however slowly, has not.
+constexpr int PrinterStallLimitMs = 10000;
+
 // Start-up, before any job.
 void PrinterDeviceInit();
 // Opens the device at path for appending; false when it is not ready.

@@ -1,6 +1,7 @@
 // graph.h -- the graphics device: four pages of 640 x 200 EGA palette indices,
 // one drawing state, and the drawing operations under their classic names.
-// Called by the program folders (app, dialogs, output, title). Every operation
+// Called by the program folders (app, dialogs, output, title); defined in
+// device.cpp (opening, results, pages, state) and draw.cpp (drawing). Every operation
 // draws on the active page only; nothing here presents anything to a display,
 // except SetVisualPage and InitGraph/SetGraphMode, which tell the display seam.
 #pragma once

@@ -1,12 +1,12 @@
 // device.h -- the graphics device's record, shared by its two halves:
-// graph.cpp (opening, registration, results, pages, the drawing state) and
+// device.cpp (opening, registration, results, pages, the drawing state) and
 // draw.cpp (lines, fill, images, text). Nothing else includes it.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/framebuffer.h"
-#include "platform/graph.h"
+#include "graphics/graph.h"
 
 // Whether a mode is open. A driver is loaded exactly while a mode is open:
 // InitGraph loads it and opens the mode together, CloseGraph drops both.
