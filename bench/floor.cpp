@@ -17,48 +17,48 @@ constexpr int Width = 640;
 constexpr int Height = 200;
 
 struct FloorRecord {
-  SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
-  std::vector<uint32_t> pixels = std::vector<uint32_t>(Width * Height, 0xFF0000AAu);
-  std::vector<char> log;  // the timing log's lines, written at exit
-  const char* logPath = nullptr;
-  int keys = 0;
+  SDL_Window* Window = nullptr;
+  SDL_Renderer* Renderer = nullptr;
+  SDL_Texture* Texture = nullptr;
+  std::vector<uint32_t> Pixels = std::vector<uint32_t>(Width * Height, 0xFF0000AAu);
+  std::vector<char> Log;  // the timing log's lines, written at exit
+  const char* LogPath = nullptr;
+  int Keys = 0;
 };
 
 FloorRecord Floor;
 
 // The same clock and line format as the program's log.
 void Mark(char kind, uint32_t eventMs) {
-  if (!Floor.logPath) return;
+  if (!Floor.LogPath) return;
   uint64_t counter = SDL_GetPerformanceCounter(), frequency = SDL_GetPerformanceFrequency();
   uint64_t us = counter / frequency * 1000000 + counter % frequency * 1000000 / frequency;
   char line[48];
   int n = std::snprintf(line, sizeof line, "%c %u %llu\n", kind, eventMs, static_cast<unsigned long long>(us));
-  Floor.log.insert(Floor.log.end(), line, line + n);
+  Floor.Log.insert(Floor.Log.end(), line, line + n);
 }
 
 void WriteLog() {
-  if (!Floor.logPath) return;
-  if (FILE* out = std::fopen(Floor.logPath, "w")) {
-    std::fwrite(Floor.log.data(), 1, Floor.log.size(), out);
+  if (!Floor.LogPath) return;
+  if (FILE* out = std::fopen(Floor.LogPath, "w")) {
+    std::fwrite(Floor.Log.data(), 1, Floor.Log.size(), out);
     std::fclose(out);
   }
 }
 
 // Uploads the texture (one pixel changed per key, as an echo would) and presents it.
 void Present() {
-  Floor.pixels[static_cast<std::size_t>(Floor.keys % (Width * Height))] = 0xFFAAAAAAu;
-  SDL_UpdateTexture(Floor.texture, nullptr, Floor.pixels.data(), Width * 4);
-  SDL_SetRenderDrawColor(Floor.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(Floor.renderer);
-  SDL_RenderCopy(Floor.renderer, Floor.texture, nullptr, nullptr);
-  SDL_RenderPresent(Floor.renderer);
+  Floor.Pixels[static_cast<std::size_t>(Floor.Keys % (Width * Height))] = 0xFFAAAAAAu;
+  SDL_UpdateTexture(Floor.Texture, nullptr, Floor.Pixels.data(), Width * 4);
+  SDL_SetRenderDrawColor(Floor.Renderer, 0, 0, 0, 255);
+  SDL_RenderClear(Floor.Renderer);
+  SDL_RenderCopy(Floor.Renderer, Floor.Texture, nullptr, nullptr);
+  SDL_RenderPresent(Floor.Renderer);
   Mark('P', SDL_GetTicks());
 }
 
 void TakeKey(uint32_t eventMs) {
-  ++Floor.keys;
+  ++Floor.Keys;
   Mark('K', eventMs);
   Present();
 }
@@ -78,15 +78,15 @@ bool Open() {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
   int width = 0, height = 0;
   FirstSize(width, height);
-  Floor.window = SDL_CreateWindow("Biorhythm floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+  Floor.Window = SDL_CreateWindow("Biorhythm floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!Floor.window) return false;
-  Floor.renderer = SDL_CreateRenderer(Floor.window, -1, 0);
-  if (!Floor.renderer) return false;
-  Floor.texture = SDL_CreateTexture(Floor.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, Width,
+  if (!Floor.Window) return false;
+  Floor.Renderer = SDL_CreateRenderer(Floor.Window, -1, 0);
+  if (!Floor.Renderer) return false;
+  Floor.Texture = SDL_CreateTexture(Floor.Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, Width,
                                     Height);
   SDL_StartTextInput();
-  return Floor.texture != nullptr;
+  return Floor.Texture != nullptr;
 }
 
 // Handles one event; false when the window was closed.
@@ -113,7 +113,7 @@ bool Handle(const SDL_Event& event) {
 }  // namespace
 
 int main() {
-  Floor.logPath = std::getenv("BIORHYTHM_LATENCY_LOG");
+  Floor.LogPath = std::getenv("BIORHYTHM_LATENCY_LOG");
   if (!Open()) {
     std::fprintf(stderr, "floor: %s\n", SDL_GetError());
     return 1;

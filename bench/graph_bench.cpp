@@ -88,9 +88,9 @@ void TitleWord(benchmark::State& state) {
 }
 
 struct Measured {
-  const char* name;
+  const char* Name;
   void (*run)(benchmark::State&);
-  const char* aim;
+  const char* Aim;
 };
 const Measured Benches[] = {
     {"page pass (128,000 bytes)", PagePass, ""},
@@ -118,18 +118,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   for (const Measured& bench : Benches)
-    benchmark::RegisterBenchmark(bench.name, bench.run)->Unit(benchmark::kNanosecond);
+    benchmark::RegisterBenchmark(bench.Name, bench.run)->Unit(benchmark::kNanosecond);
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  double pass = reporter.nanoseconds[Benches[0].name];
+  double pass = reporter.nanoseconds[Benches[0].Name];
   if (pass <= 0) return 0;
   std::printf("\nCPU time against one plain pass over a page (%.0f ns):\n", pass);
   for (const Measured& bench : Benches) {
-    auto found = reporter.nanoseconds.find(bench.name);
+    auto found = reporter.nanoseconds.find(bench.Name);
     if (found == reporter.nanoseconds.end() || bench.run == PagePass) continue;
-    std::printf("  %-38s %9.2fx  %s\n", bench.name, found->second / pass,
-                *bench.aim ? (std::string("(aim: ") + bench.aim + ")").c_str() : "");
+    std::printf("  %-38s %9.2fx  %s\n", bench.Name, found->second / pass,
+                *bench.Aim ? (std::string("(aim: ") + bench.Aim + ")").c_str() : "");
   }
   benchmark::Shutdown();
   return 0;

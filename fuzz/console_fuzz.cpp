@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     for (std::size_t done = 0; done < limit; ++done) RunOperation(script[done % scriptLength]);
   } catch (const FuzzProgramEnded& ended) {
     // The console ends the run only for a closed window or Ctrl-Break.
-    Require(ended.exitCode == 255);
+    Require(ended.ExitCode == 255);
   } catch (const FuzzClockLimit&) {
   }
   CheckPages();

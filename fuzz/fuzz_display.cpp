@@ -11,12 +11,12 @@
 namespace {
 
 struct FuzzRecord {
-  const uint8_t* keys = nullptr;
-  std::size_t size = 0;
-  std::size_t pos = 0;
-  int64_t clockMs = 0;        // moves only when a timed wait runs out
-  int64_t clockLimitMs = 0;
-  ByteKeyboard keyboard;      // the keys' UTF-8, as the headless runner reads it
+  const uint8_t* Keys = nullptr;
+  std::size_t Size = 0;
+  std::size_t Pos = 0;
+  int64_t ClockMs = 0;        // moves only when a timed wait runs out
+  int64_t ClockLimitMs = 0;
+  ByteKeyboard Keyboard;      // the keys' UTF-8, as the headless runner reads it
 };
 
 FuzzRecord Fuzz;
@@ -24,34 +24,34 @@ FuzzRecord Fuzz;
 // The next key of the text ahead (wait marks skipped: a read takes those
 // keys too); the window closes at a close byte or when the bytes run out.
 int TakeKey() {
-  while (Fuzz.pos < Fuzz.size) {
-    uint8_t byte = Fuzz.keys[Fuzz.pos++];
+  while (Fuzz.Pos < Fuzz.Size) {
+    uint8_t byte = Fuzz.Keys[Fuzz.Pos++];
     if (byte == FuzzCloseByte) return KeyClosed;
     if (byte == FuzzWaitKeyByte) continue;
-    int key = KeyOfByte(Fuzz.keyboard, byte);
+    int key = KeyOfByte(Fuzz.Keyboard, byte);
     if (key != KeyNone) return key;
   }
   return KeyClosed;
 }
 
 void CheckClock() {
-  if (Fuzz.clockMs > Fuzz.clockLimitMs) throw FuzzClockLimit{};
+  if (Fuzz.ClockMs > Fuzz.ClockLimitMs) throw FuzzClockLimit{};
 }
 
 // A timed wait: a key marked as pressed meanwhile, else the deadline passes.
 int KeyDuringWait(int64_t deadlineMs) {
-  if (Fuzz.pos < Fuzz.size) {
-    uint8_t byte = Fuzz.keys[Fuzz.pos];
+  if (Fuzz.Pos < Fuzz.Size) {
+    uint8_t byte = Fuzz.Keys[Fuzz.Pos];
     if (byte == FuzzCloseByte) {
-      ++Fuzz.pos;
+      ++Fuzz.Pos;
       return KeyClosed;
     }
     if (byte == FuzzWaitKeyByte) {
-      ++Fuzz.pos;
+      ++Fuzz.Pos;
       return TakeKey();
     }
   }
-  if (deadlineMs > Fuzz.clockMs) Fuzz.clockMs = deadlineMs;
+  if (deadlineMs > Fuzz.ClockMs) Fuzz.ClockMs = deadlineMs;
   CheckClock();
   return KeyNone;
 }
@@ -60,12 +60,12 @@ int KeyDuringWait(int64_t deadlineMs) {
 
 void FuzzDisplayStart(const uint8_t* keys, std::size_t size, int64_t clockLimitMs) {
   Fuzz = FuzzRecord{};
-  Fuzz.keys = keys;
-  Fuzz.size = size;
-  Fuzz.clockLimitMs = clockLimitMs;
+  Fuzz.Keys = keys;
+  Fuzz.Size = size;
+  Fuzz.ClockLimitMs = clockLimitMs;
 }
 
-std::size_t FuzzKeysLeft() { return Fuzz.size - Fuzz.pos; }
+std::size_t FuzzKeysLeft() { return Fuzz.Size - Fuzz.Pos; }
 
 ProgramOptions DisplayParseArguments(int, char**) { return {}; }
 
@@ -87,7 +87,7 @@ bool DisplayWaitWritable(int fd, int) {
   return poll(&device, 1, 0) > 0;
 }
 
-int64_t DisplayNowMs() { return Fuzz.clockMs; }
+int64_t DisplayNowMs() { return Fuzz.ClockMs; }
 
 void DisplayClose(int exitCode) {
   // Halt is about to exit the process: go back to the fuzz target instead.

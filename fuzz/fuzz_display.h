@@ -20,7 +20,7 @@ constexpr unsigned char FuzzCloseByte = 0xFF;
 
 // Thrown by DisplayClose: the program ended (through Halt) with this code.
 struct FuzzProgramEnded {
-  int exitCode;
+  int ExitCode;
 };
 // Thrown by the display when the virtual clock passes the run's limit.
 struct FuzzClockLimit {};

@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     RunProgram();
   } catch (const FuzzProgramEnded& ended) {
     // "N" at the closing question, or the window closed / Ctrl-Break.
-    Require(ended.exitCode == 0 || ended.exitCode == 255);
+    Require(ended.ExitCode == 0 || ended.ExitCode == 255);
   } catch (const FuzzClockLimit&) {
   }
   if (data[0] % 4 < 2) CheckPaper();

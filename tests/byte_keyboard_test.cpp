@@ -22,9 +22,9 @@ std::vector<int> Keys(const std::string& bytes) {
 }
 
 struct KeyCase {
-  const char* name;
-  std::string bytes;
-  std::vector<int> keys;
+  const char* Name;
+  std::string Bytes;
+  std::vector<int> Keys;
 };
 
 const KeyCase KeyCases[] = {
@@ -43,7 +43,7 @@ const KeyCase KeyCases[] = {
 };
 
 TEST(ByteKeyboard, BytesAsKeys) {
-  for (const KeyCase& c : KeyCases) EXPECT_EQ(Keys(c.bytes), c.keys) << c.name;
+  for (const KeyCase& c : KeyCases) EXPECT_EQ(Keys(c.Bytes), c.Keys) << c.Name;
 }
 
 }  // namespace

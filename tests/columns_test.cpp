@@ -24,13 +24,13 @@ TEST(Columns, APictureColumnInsideOnePagePixelShowsItAlone) {
       double from = x * 640.0 / width, to = (x + 1) * 640.0 / width;
       int first = static_cast<int>(std::floor(from)), last = static_cast<int>(std::ceil(to)) - 1;
       const ColumnTap& tap = plan[static_cast<std::size_t>(x)];
-      EXPECT_LE(tap.right - tap.left, 1) << "width " << width << ", column " << x;
-      EXPECT_GE(tap.left, first - 1) << "width " << width << ", column " << x;
-      EXPECT_LE(tap.right, last + 1) << "width " << width << ", column " << x;
+      EXPECT_LE(tap.Right - tap.Left, 1) << "width " << width << ", column " << x;
+      EXPECT_GE(tap.Left, first - 1) << "width " << width << ", column " << x;
+      EXPECT_LE(tap.Right, last + 1) << "width " << width << ", column " << x;
       if (first == last && width >= 640) {
-        bool alone = tap.weight == 0 ? tap.left == first : (tap.weight == 256 && tap.right == first);
+        bool alone = tap.Weight == 0 ? tap.Left == first : (tap.Weight == 256 && tap.Right == first);
         EXPECT_TRUE(alone) << "width " << width << ", column " << x << " lies in page pixel " << first
-                           << " but samples " << tap.left << "/" << tap.right << " at " << tap.weight;
+                           << " but samples " << tap.Left << "/" << tap.Right << " at " << tap.Weight;
       }
     }
   }
@@ -41,8 +41,8 @@ TEST(Columns, FromTwiceThePageWidthABlendIsOneColumnAtAnEdge) {
     if (width < 1280) continue;
     std::vector<ColumnTap> plan = PlanColumns(width);
     for (int x = 1; x < width; ++x) {
-      bool blends = plan[static_cast<std::size_t>(x)].weight != 0;
-      bool before = plan[static_cast<std::size_t>(x - 1)].weight != 0;
+      bool blends = plan[static_cast<std::size_t>(x)].Weight != 0;
+      bool before = plan[static_cast<std::size_t>(x - 1)].Weight != 0;
       EXPECT_FALSE(blends && before) << "width " << width << ": columns " << x - 1 << " and " << x << " both blend";
     }
   }
@@ -55,18 +55,18 @@ TEST(Columns, FromTwiceThePageWidthABlendIsOneColumnAtAnEdge) {
 TEST(Columns, HandWorkedTaps) {
   std::vector<ColumnTap> same = PlanColumns(640);
   for (int x = 0; x < 640; ++x) {
-    EXPECT_EQ(same[static_cast<std::size_t>(x)].left, x);
-    EXPECT_EQ(same[static_cast<std::size_t>(x)].weight, 0);
+    EXPECT_EQ(same[static_cast<std::size_t>(x)].Left, x);
+    EXPECT_EQ(same[static_cast<std::size_t>(x)].Weight, 0);
   }
   std::vector<ColumnTap> doubled = PlanColumns(1280);
   for (int x = 0; x < 1280; ++x) {
     const ColumnTap& tap = doubled[static_cast<std::size_t>(x)];
-    EXPECT_EQ(tap.weight == 0 ? tap.left : tap.right, x / 2) << x;
+    EXPECT_EQ(tap.Weight == 0 ? tap.Left : tap.Right, x / 2) << x;
   }
   ColumnTap one = PlanColumns(800)[1];
-  EXPECT_EQ(one.left, 0);
-  EXPECT_EQ(one.right, 1);
-  EXPECT_EQ(one.weight, 230);
+  EXPECT_EQ(one.Left, 0);
+  EXPECT_EQ(one.Right, 1);
+  EXPECT_EQ(one.Weight, 230);
 }
 
 TEST(Columns, ColourRowBlendsOnlyAcrossAnEdge) {

@@ -55,11 +55,11 @@ class ConsoleTest : public ::testing::Test {
 // ---- Whole numbers ----
 
 struct NumberCase {
-  const char* name;
-  std::string keys;
-  std::vector<int32_t> values;  // successive ReadInteger results
-  int16_t error;                // IOResult after them
-  std::string rest;             // what ReadText finds afterwards
+  const char* Name;
+  std::string Keys;
+  std::vector<int32_t> Values;  // successive ReadInteger results
+  int16_t Error;                // IOResult after them
+  std::string Rest;             // what ReadText finds afterwards
 };
 
 const std::string Zeros31(31, '0');
@@ -96,22 +96,22 @@ const NumberCase NumberCases[] = {
     {"bad character within the 32", Zeros31 + "x" + "1\n", {0}, 106, ""},
 };
 
-void PrintTo(const NumberCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const NumberCase& c, std::ostream* out) { *out << c.Name; }
 
 class NumberTest : public ConsoleTest, public ::testing::WithParamInterface<NumberCase> {};
 
 TEST_P(NumberTest, ReadsTokens) {
   const NumberCase& c = GetParam();
-  scripted::TypeKeys(c.keys);
-  for (std::size_t i = 0; i < c.values.size(); ++i) EXPECT_EQ(ReadInteger(), c.values[i]) << "read " << i;
-  EXPECT_EQ(IOResult(), c.error);
+  scripted::TypeKeys(c.Keys);
+  for (std::size_t i = 0; i < c.Values.size(); ++i) EXPECT_EQ(ReadInteger(), c.Values[i]) << "read " << i;
+  EXPECT_EQ(IOResult(), c.Error);
   EXPECT_EQ(IOResult(), 0);
-  EXPECT_EQ(ReadText(), c.rest);
+  EXPECT_EQ(ReadText(), c.Rest);
   EXPECT_EQ(scripted::KeysLeft(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NumberTest, ::testing::ValuesIn(NumberCases),
-                         [](const auto& testCase) { return TestName(testCase.param.name); });
+                         [](const auto& testCase) { return TestName(testCase.param.Name); });
 
 TEST_F(ConsoleTest, LeftOverInputFeedsTheNextEntry) {
   scripted::TypeKeys("7 x 1955 trailing\n11 20\n");
@@ -133,7 +133,7 @@ TEST_F(ConsoleTest, EmptyLinesAtANumberMoveTheCursorDownAndWaitAgain) {
   scripted::TypeKeys("\n\n7\n");
   EXPECT_EQ(ReadInteger(), 7);
   ASSERT_EQ(scripted::Waits().size(), 3u);
-  for (const scripted::Wait& w : scripted::Waits()) EXPECT_EQ(w.kind, WaitKind::Read);
+  for (const scripted::Wait& w : scripted::Waits()) EXPECT_EQ(w.Kind, WaitKind::Read);
   EXPECT_EQ(WhereY(), 4);
   EXPECT_EQ(WhereX(), 1);
 }
@@ -189,12 +189,12 @@ TEST_F(ConsoleTest, WhileTheErrorIsSetEveryReadReturnsAtOnce) {
 // ---- The line editor, on page 0 ----
 
 struct EditCase {
-  const char* name;
-  int column, row;                  // where typing starts
-  std::string keys;                 // one or more lines
-  std::string text;                 // the last line as read
-  std::map<int, std::string> rows;  // page 0's text rows; the others blank
-  int endColumn, endRow;            // the cursor afterwards
+  const char* Name;
+  int Column, Row;                  // where typing starts
+  std::string Keys;                 // one or more lines
+  std::string Text;                 // the last line as read
+  std::map<int, std::string> Rows;  // page 0's text rows; the others blank
+  int EndColumn, EndRow;            // the cursor afterwards
 };
 
 std::string Alphabet(std::size_t n) {
@@ -234,29 +234,29 @@ const EditCase EditCases[] = {
     {"wrap on row 25 scrolls", 79, 25, "ABC\n", "ABC", {{23, std::string(78, ' ') + "AB"}, {24, "C"}}, 1, 25},
 };
 
-void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const EditCase& c, std::ostream* out) { *out << c.Name; }
 
 class EditTest : public ConsoleTest, public ::testing::WithParamInterface<EditCase> {};
 
 TEST_P(EditTest, EchoesOnPageZero) {
   const EditCase& c = GetParam();
-  GotoXY(c.column, c.row);
-  scripted::TypeKeys(c.keys);
+  GotoXY(c.Column, c.Row);
+  scripted::TypeKeys(c.Keys);
   std::string text;
-  for (char k : c.keys)
+  for (char k : c.Keys)
     if (k == '\n') text = ReadLine();
-  EXPECT_EQ(text, c.text);
+  EXPECT_EQ(text, c.Text);
   Frame page = CapturePage(0);
   for (int row = 1; row <= ConsoleRows; ++row) {
-    auto expected = c.rows.find(row);
-    EXPECT_EQ(ConsoleRow(page, row), expected == c.rows.end() ? "" : expected->second) << "row " << row;
+    auto expected = c.Rows.find(row);
+    EXPECT_EQ(ConsoleRow(page, row), expected == c.Rows.end() ? "" : expected->second) << "row " << row;
   }
-  EXPECT_EQ(WhereX(), c.endColumn);
-  EXPECT_EQ(WhereY(), c.endRow);
+  EXPECT_EQ(WhereX(), c.EndColumn);
+  EXPECT_EQ(WhereY(), c.EndRow);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EditTest, ::testing::ValuesIn(EditCases),
-                         [](const auto& testCase) { return TestName(testCase.param.name); });
+                         [](const auto& testCase) { return TestName(testCase.param.Name); });
 
 // 127 is the house, not a rub-out: the window and the headless runner map
 // their Delete or Backspace to KeyBackspace before the console sees them.
@@ -307,11 +307,11 @@ TEST_F(ConsoleTest, KeysPressedDuringADelayFeedTheNextLine) {
   EXPECT_EQ(scripted::Now(), 5000);  // the keys did not shorten it
   EXPECT_EQ(ReadLine(), "ABC");
   ASSERT_EQ(scripted::Waits().size(), 2u);
-  EXPECT_EQ(scripted::Waits()[0].kind, WaitKind::Delay);
-  EXPECT_EQ(scripted::Waits()[0].ms, 5000);
-  EXPECT_EQ(scripted::Waits()[0].at, 0);
-  EXPECT_EQ(scripted::Waits()[1].kind, WaitKind::Read);
-  EXPECT_EQ(scripted::Waits()[1].at, 5000);
+  EXPECT_EQ(scripted::Waits()[0].Kind, WaitKind::Delay);
+  EXPECT_EQ(scripted::Waits()[0].Ms, 5000);
+  EXPECT_EQ(scripted::Waits()[0].At, 0);
+  EXPECT_EQ(scripted::Waits()[1].Kind, WaitKind::Read);
+  EXPECT_EQ(scripted::Waits()[1].At, 5000);
   EXPECT_EQ(ConsoleRow(CapturePage(0), 1), "ABC");
 }
 
@@ -339,14 +339,14 @@ TEST_F(ConsoleTest, CtrlBreakDuringADelayEndsIt) {
 }
 
 struct EndingCase {
-  const char* name;
+  const char* Name;
   std::function<void()> before;  // keys and steps before the one that ends the process
   std::function<void()> ending;
-  int exitCode;
-  const char* atExit;            // what PrintScreenAtExit writes, as a regular expression
+  int ExitCode;
+  const char* AtExit;            // what PrintScreenAtExit writes, as a regular expression
 };
 
-void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.Name; }
 
 const EndingCase EndingCases[] = {
     {"ctrl-break while typing echoes a caret and C",
@@ -389,11 +389,11 @@ TEST_P(ConsoleDeathTest, EndsTheProcess) {
         std::atexit(PrintScreenAtExit);
         c.ending();
       },
-      ::testing::ExitedWithCode(c.exitCode), c.atExit);
+      ::testing::ExitedWithCode(c.ExitCode), c.AtExit);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConsoleDeathTest, ::testing::ValuesIn(EndingCases),
-                         [](const auto& testCase) { return TestName(testCase.param.name); });
+                         [](const auto& testCase) { return TestName(testCase.param.Name); });
 
 TEST_F(ConsoleTest, ConsoleLinesGoToStandardOutput) {
   ::testing::internal::CaptureStdout();

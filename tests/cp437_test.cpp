@@ -10,8 +10,8 @@
 namespace {
 
 struct Mapping {
-  char32_t unicode;
-  int code;  // -1: the set lacks it
+  char32_t Unicode;
+  int Code;  // -1: the set lacks it
 };
 
 const Mapping Mappings[] = {
@@ -48,9 +48,9 @@ const Mapping Mappings[] = {
 
 TEST(Cp437, CodesOfUnicodeCharacters) {
   for (const Mapping& m : Mappings) {
-    EXPECT_EQ(Cp437FromUnicode(m.unicode), m.code) << std::hex << static_cast<uint32_t>(m.unicode);
-    if (m.code >= 0) {
-      EXPECT_EQ(UnicodeFromCp437(static_cast<unsigned char>(m.code)), m.unicode) << m.code;
+    EXPECT_EQ(Cp437FromUnicode(m.Unicode), m.Code) << std::hex << static_cast<uint32_t>(m.Unicode);
+    if (m.Code >= 0) {
+      EXPECT_EQ(UnicodeFromCp437(static_cast<unsigned char>(m.Code)), m.Unicode) << m.Code;
     }
   }
 }
@@ -81,9 +81,9 @@ std::vector<int32_t> Decode(const std::string& bytes) {
 }
 
 struct Utf8Case {
-  const char* name;
-  std::string bytes;
-  std::vector<int32_t> characters;
+  const char* Name;
+  std::string Bytes;
+  std::vector<int32_t> Characters;
 };
 
 const Utf8Case Utf8Cases[] = {
@@ -106,7 +106,7 @@ const Utf8Case Utf8Cases[] = {
 };
 
 TEST(Utf8Reader, DecodesAndDropsWhatIsNotUtf8) {
-  for (const Utf8Case& c : Utf8Cases) EXPECT_EQ(Decode(c.bytes), c.characters) << c.name;
+  for (const Utf8Case& c : Utf8Cases) EXPECT_EQ(Decode(c.Bytes), c.Characters) << c.Name;
 }
 
 }  // namespace

@@ -39,9 +39,9 @@ TEST(GraphPng, APageRoundTripsWithTheEgaPalette) {
   ASSERT_TRUE(WriteIndexedPng(path, PagePixels(0), ScreenWidth, ScreenHeight));
 
   Frame frame = LoadFrame(path);
-  ASSERT_EQ(frame.width, ScreenWidth);
-  ASSERT_EQ(frame.height, ScreenHeight);
-  EXPECT_TRUE(frame.pixels == CapturePage(0).pixels);
+  ASSERT_EQ(frame.Width, ScreenWidth);
+  ASSERT_EQ(frame.Height, ScreenHeight);
+  EXPECT_TRUE(frame.Pixels == CapturePage(0).Pixels);
   std::vector<uint32_t> palette = LoadPalette(path);
   ASSERT_EQ(palette.size(), 16u);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(palette[static_cast<std::size_t>(i)], EgaPalette[i]) << i;
@@ -58,9 +58,9 @@ TEST(GraphPng, OtherSizesAndFailures) {
   std::string path = (folder / "shot.png").string();
   ASSERT_TRUE(WriteIndexedPng(path, pixels.data(), 800, 600));
   Frame frame = LoadFrame(path);
-  EXPECT_EQ(frame.width, 800);
-  EXPECT_EQ(frame.height, 600);
-  EXPECT_TRUE(frame.pixels == pixels);
+  EXPECT_EQ(frame.Width, 800);
+  EXPECT_EQ(frame.Height, 600);
+  EXPECT_TRUE(frame.Pixels == pixels);
 
   // An earlier file is replaced whole.
   std::vector<uint8_t> black(800 * 600, 0);

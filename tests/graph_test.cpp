@@ -20,16 +20,16 @@ namespace {
 
 // A folder of its own for driver files, removed afterwards.
 struct TempFolder {
-  std::filesystem::path path;
+  std::filesystem::path Path;
   TempFolder() {
-    path = std::filesystem::temp_directory_path() /
+    Path = std::filesystem::temp_directory_path() /
            ("graph_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(path);
+    std::filesystem::create_directories(Path);
   }
-  ~TempFolder() { std::filesystem::remove_all(path); }
+  ~TempFolder() { std::filesystem::remove_all(Path); }
   void Write(const std::string& name, const void* bytes, std::size_t count) const {
-    std::ofstream(path / name, std::ios::binary).write(static_cast<const char*>(bytes),
+    std::ofstream(Path / name, std::ios::binary).write(static_cast<const char*>(bytes),
                                                        static_cast<std::streamsize>(count));
   }
 };
@@ -77,13 +77,13 @@ TEST(GraphOpen, InitGraphOpensFourBlankPagesWithTheDefaults) {
 }
 
 struct FailedInit {
-  const char* what;
-  int16_t driver;
-  int16_t mode;
-  bool registerDriver;
-  int16_t code;
-  const char* message;
-  bool display = true;
+  const char* What;
+  int16_t Driver;
+  int16_t Mode;
+  bool RegisterDriver;
+  int16_t Code;
+  const char* Message;
+  bool Display = true;
 };
 
 const FailedInit FailedInits[] = {
@@ -100,16 +100,16 @@ const FailedInit FailedInits[] = {
 
 TEST(GraphOpen, FailedInitGraphLeavesNoModeAndThenInvalidMode) {
   for (const FailedInit& c : FailedInits) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(c.What);
     scripted::Reset();
-    scripted::SetHasDisplay(c.display);
+    scripted::SetHasDisplay(c.Display);
     InitGraphState();
-    if (c.registerDriver) RegisterBGIdriver(EgaVgaDriverData);
-    int16_t driver = c.driver, mode = c.mode;
+    if (c.RegisterDriver) RegisterBGIdriver(EgaVgaDriverData);
+    int16_t driver = c.Driver, mode = c.Mode;
     InitGraph(driver, mode, "");
     int16_t code = GraphResult();
-    EXPECT_EQ(code, c.code);
-    EXPECT_EQ(GraphErrorMsg(code), c.message);
+    EXPECT_EQ(code, c.Code);
+    EXPECT_EQ(GraphErrorMsg(code), c.Message);
     EXPECT_FALSE(GraphicsOpen());
     // The start-up's check: mode query, mode setting, then one result.
     int16_t open = GetGraphMode();
@@ -127,7 +127,7 @@ TEST(GraphOpen, DriverFilesAreLookedForInThePath) {
   const char junk[] = "not a driver at all, just bytes";
   folder.Write("HERC.BGI", junk, sizeof junk);
   int16_t driver = 7, mode = 0;
-  InitGraph(driver, mode, folder.path.string());
+  InitGraph(driver, mode, folder.Path.string());
   EXPECT_EQ(GraphResult(), grInvalidDriver);
   EXPECT_EQ(GraphErrorMsg(grInvalidDriver), "Invalid device driver file (HERC.BGI)");
 
@@ -135,7 +135,7 @@ TEST(GraphOpen, DriverFilesAreLookedForInThePath) {
   folder.Write("EGAVGA.BGI", EgaVgaDriverData, 25);  // the blob's whole length
   driver = EgaDriver;
   mode = EgaLoMode;
-  InitGraph(driver, mode, folder.path.string() + "/");
+  InitGraph(driver, mode, folder.Path.string() + "/");
   EXPECT_EQ(GraphResult(), grOk);
   EXPECT_TRUE(GraphicsOpen());
 }
@@ -339,7 +339,7 @@ TEST(GraphPages, ClearDeviceBlanksTheActivePageAndHomesThePosition) {
 // ---------------------------------------------------------------------------
 
 struct Segment {
-  int x1, y1, x2, y2;
+  int X1, Y1, X2, Y2;
 };
 
 const Segment Segments[] = {
@@ -350,24 +350,24 @@ const Segment Segments[] = {
 
 TEST(GraphLines, BothEndPointsAndOnePixelPerStep) {
   for (const Segment& s : Segments) {
-    SCOPED_TRACE(testing::Message() << s.x1 << "," << s.y1 << " - " << s.x2 << "," << s.y2);
+    SCOPED_TRACE(testing::Message() << s.X1 << "," << s.Y1 << " - " << s.X2 << "," << s.Y2);
     OpenGraphicsDevice();
-    Line(s.x1, s.y1, s.x2, s.y2);
-    EXPECT_EQ(GetPixel(s.x1, s.y1), 15);
-    EXPECT_EQ(GetPixel(s.x2, s.y2), 15);
-    int steps = std::max(std::abs(s.x2 - s.x1), std::abs(s.y2 - s.y1));
+    Line(s.X1, s.Y1, s.X2, s.Y2);
+    EXPECT_EQ(GetPixel(s.X1, s.Y1), 15);
+    EXPECT_EQ(GetPixel(s.X2, s.Y2), 15);
+    int steps = std::max(std::abs(s.X2 - s.X1), std::abs(s.Y2 - s.Y1));
     EXPECT_EQ(LitOnPage(), steps + 1);
     // Each lit pixel but the ends has a lit neighbour on both sides of its step.
     for (int y = 0; y < ScreenHeight; ++y)
       for (int x = 0; x < ScreenWidth; ++x) {
         if (!GetPixel(x, y) || steps == 0) continue;
         int neighbours = Lit(x - 1, y - 1, x + 1, y + 1) - 1;
-        bool end = (x == s.x1 && y == s.y1) || (x == s.x2 && y == s.y2);
+        bool end = (x == s.X1 && y == s.Y1) || (x == s.X2 && y == s.Y2);
         EXPECT_GE(neighbours, end ? 1 : 2) << x << "," << y;
       }
     // Nothing outside the segment's box.
-    int left = std::min(s.x1, s.x2), right = std::max(s.x1, s.x2);
-    int top = std::min(s.y1, s.y2), bottom = std::max(s.y1, s.y2);
+    int left = std::min(s.X1, s.X2), right = std::max(s.X1, s.X2);
+    int top = std::min(s.Y1, s.Y2), bottom = std::max(s.Y1, s.Y2);
     EXPECT_EQ(Lit(left, top, right, bottom), steps + 1);
   }
 }
@@ -378,14 +378,14 @@ TEST(GraphLines, BothEndPointsAndOnePixelPerStep) {
 // repeating every 16) of the pattern is set.
 std::vector<uint8_t> RuleLine(const Segment& s, unsigned pattern) {
   std::vector<uint8_t> page(PageBytes, 0);
-  double dx = double(s.x2) - s.x1, dy = double(s.y2) - s.y1;
+  double dx = double(s.X2) - s.X1, dy = double(s.Y2) - s.Y1;
   double n = std::max(std::fabs(dx), std::fabs(dy));
   for (double i = 0; i <= n; ++i) {
     auto nearest = [&](double from, double delta) {
       double exact = std::fabs(delta) * i / std::max(n, 1.0);
       return from + (delta < 0 ? -1 : 1) * std::floor(exact + 0.5);
     };
-    double x = nearest(s.x1, dx), y = nearest(s.y1, dy);
+    double x = nearest(s.X1, dx), y = nearest(s.Y1, dy);
     bool lit = pattern & (0x8000u >> (static_cast<int64_t>(i) % 16));
     if (lit && x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight)
       page[static_cast<std::size_t>(y * ScreenWidth + x)] = 15;
@@ -407,10 +407,10 @@ TEST(GraphLines, SlantedLinesLightTheNearestPixelsOfTheExactLine) {
       {{1000003, 199, -999999, 1}, 0xCCCF},
   };
   for (const auto& [s, pattern] : lines) {
-    SCOPED_TRACE(testing::Message() << s.x1 << "," << s.y1 << " - " << s.x2 << "," << s.y2);
+    SCOPED_TRACE(testing::Message() << s.X1 << "," << s.Y1 << " - " << s.X2 << "," << s.Y2);
     OpenGraphicsDevice();
     SetLineStyle(4, pattern, NormWidth);
-    Line(s.x1, s.y1, s.x2, s.y2);
+    Line(s.X1, s.Y1, s.X2, s.Y2);
     std::vector<uint8_t> want = RuleLine(s, pattern);
     EXPECT_GT(std::count(want.begin(), want.end(), 15), 0) << "the case draws something";
     for (int i = 0; i < PageBytes; ++i)
@@ -473,15 +473,15 @@ TEST(GraphLines, DashedPatternPixelByPixel) {
       {5, 120, 65, 120}, {65, 122, 5, 122}, {300, 20, 300, 90}, {302, 90, 302, 20},
   };
   for (const Segment& s : dashed) {
-    SCOPED_TRACE(testing::Message() << s.x1 << "," << s.y1 << " - " << s.x2 << "," << s.y2);
+    SCOPED_TRACE(testing::Message() << s.X1 << "," << s.Y1 << " - " << s.X2 << "," << s.Y2);
     OpenGraphicsDevice();
     SetLineStyle(DashedLn, 0, NormWidth);
     SetColor(7);
-    Line(s.x1, s.y1, s.x2, s.y2);
-    int steps = std::max(std::abs(s.x2 - s.x1), std::abs(s.y2 - s.y1));
-    int sx = (s.x2 > s.x1) - (s.x2 < s.x1), sy = (s.y2 > s.y1) - (s.y2 < s.y1);
+    Line(s.X1, s.Y1, s.X2, s.Y2);
+    int steps = std::max(std::abs(s.X2 - s.X1), std::abs(s.Y2 - s.Y1));
+    int sx = (s.X2 > s.X1) - (s.X2 < s.X1), sy = (s.Y2 > s.Y1) - (s.Y2 < s.Y1);
     for (int i = 0; i <= steps; ++i)
-      EXPECT_EQ(GetPixel(s.x1 + sx * i, s.y1 + sy * i), DashLit(i) ? 7 : 0) << "pixel " << i;
+      EXPECT_EQ(GetPixel(s.X1 + sx * i, s.Y1 + sy * i), DashLit(i) ? 7 : 0) << "pixel " << i;
   }
 }
 
@@ -537,8 +537,8 @@ TEST(GraphLines, UserPatternIsUsedForStyleFour) {
 
 TEST(GraphLines, ClippedAtEveryEdgeWithoutWrapping) {
   struct Clip {
-    Segment s;
-    int lit;  // pixels expected on the screen
+    Segment S;
+    int Lit;  // pixels expected on the screen
   };
   const Clip clips[] = {
       {{-10, 5, 10, 5}, 11},          {{630, 7, 660, 7}, 10},
@@ -549,10 +549,10 @@ TEST(GraphLines, ClippedAtEveryEdgeWithoutWrapping) {
       {{320, INT_MIN, 320, INT_MAX}, 200},
   };
   for (const Clip& c : clips) {
-    SCOPED_TRACE(testing::Message() << c.s.x1 << "," << c.s.y1 << " - " << c.s.x2 << "," << c.s.y2);
+    SCOPED_TRACE(testing::Message() << c.S.X1 << "," << c.S.Y1 << " - " << c.S.X2 << "," << c.S.Y2);
     OpenGraphicsDevice();
-    Line(c.s.x1, c.s.y1, c.s.x2, c.s.y2);
-    EXPECT_EQ(LitOnPage(), c.lit);
+    Line(c.S.X1, c.S.Y1, c.S.X2, c.S.Y2);
+    EXPECT_EQ(LitOnPage(), c.Lit);
   }
   OpenGraphicsDevice();
   Line(630, 7, 660, 7);

@@ -24,7 +24,7 @@ bool PageShows(int x, int y, unsigned char ch, int colour, int bg) {
 }
 
 struct Box {
-  int left = ScreenWidth, top = ScreenHeight, right = -1, bottom = -1;
+  int Left = ScreenWidth, Top = ScreenHeight, Right = -1, Bottom = -1;
 };
 
 Box LitBox() {
@@ -32,10 +32,10 @@ Box LitBox() {
   for (int y = 0; y < ScreenHeight; ++y)
     for (int x = 0; x < ScreenWidth; ++x)
       if (GetPixel(x, y)) {
-        box.left = std::min(box.left, x);
-        box.right = std::max(box.right, x);
-        box.top = std::min(box.top, y);
-        box.bottom = std::max(box.bottom, y);
+        box.Left = std::min(box.Left, x);
+        box.Right = std::max(box.Right, x);
+        box.Top = std::min(box.Top, y);
+        box.Bottom = std::max(box.Bottom, y);
       }
   return box;
 }
@@ -80,10 +80,10 @@ TEST(GraphGlyphs, EveryPrintableGlyphIsDrawnAndDistinct) {
 // below the accent are the plain letter's, the rows above hold the accent
 // (the pairs are the letters' Unicode decompositions).
 struct Accented {
-  int code;        // code page 437
-  char base;       // the plain letter
-  int bodyFrom;    // first row that is the plain letter's
-  int bodyTo;      // last such row
+  int Code;        // code page 437
+  char Base;       // the plain letter
+  int BodyFrom;    // first row that is the plain letter's
+  int BodyTo;      // last such row
 };
 const Accented AccentedLetters[] = {
     {129, 'u', 2, 7}, {130, 'e', 2, 7}, {131, 'a', 2, 7}, {132, 'a', 2, 7}, {133, 'a', 2, 7},
@@ -97,13 +97,13 @@ const Accented AccentedLetters[] = {
 
 TEST(GraphGlyphs, AccentedLettersKeepThePlainLettersBody) {
   for (const Accented& a : AccentedLetters) {
-    const uint8_t* accented = GlyphRows(static_cast<unsigned char>(a.code));
-    const uint8_t* plain = GlyphRows(static_cast<unsigned char>(a.base));
-    for (int r = a.bodyFrom; r <= a.bodyTo; ++r) EXPECT_EQ(accented[r], plain[r]) << a.code << " row " << r;
+    const uint8_t* accented = GlyphRows(static_cast<unsigned char>(a.Code));
+    const uint8_t* plain = GlyphRows(static_cast<unsigned char>(a.Base));
+    for (int r = a.BodyFrom; r <= a.BodyTo; ++r) EXPECT_EQ(accented[r], plain[r]) << a.Code << " row " << r;
     int accentRows = 0;
     for (int r = 0; r < 8; ++r)
-      if (r < a.bodyFrom || r > a.bodyTo) accentRows += accented[r] != 0;
-    EXPECT_GT(accentRows, 0) << a.code << " shows its accent";
+      if (r < a.BodyFrom || r > a.BodyTo) accentRows += accented[r] != 0;
+    EXPECT_GT(accentRows, 0) << a.Code << " shows its accent";
   }
 }
 
@@ -112,8 +112,8 @@ TEST(GraphGlyphs, AccentedLettersKeepThePlainLettersBody) {
 // in every glyph; no arm, nothing at that edge. Arms from the Unicode names.
 enum Arm { None, Single, Double };
 struct BoxGlyph {
-  int code;
-  Arm up, down, left, right;
+  int Code;
+  Arm Up, Down, Left, Right;
 };
 const BoxGlyph BoxGlyphs[] = {
     {179, Single, Single, None, None},     {180, Single, Single, Single, None},
@@ -155,11 +155,11 @@ std::vector<int> LitAlongEdge(const uint8_t* rows, bool vertical, int edge) {
 
 TEST(GraphGlyphs, BoxDrawingLinesMeetAtTheCellEdges) {
   for (const BoxGlyph& g : BoxGlyphs) {
-    const uint8_t* rows = GlyphRows(static_cast<unsigned char>(g.code));
-    EXPECT_EQ(LitAlongEdge(rows, true, 0), EdgePixels(g.up, true)) << g.code << " top";
-    EXPECT_EQ(LitAlongEdge(rows, true, 7), EdgePixels(g.down, true)) << g.code << " bottom";
-    EXPECT_EQ(LitAlongEdge(rows, false, 0), EdgePixels(g.left, false)) << g.code << " left";
-    EXPECT_EQ(LitAlongEdge(rows, false, 7), EdgePixels(g.right, false)) << g.code << " right";
+    const uint8_t* rows = GlyphRows(static_cast<unsigned char>(g.Code));
+    EXPECT_EQ(LitAlongEdge(rows, true, 0), EdgePixels(g.Up, true)) << g.Code << " top";
+    EXPECT_EQ(LitAlongEdge(rows, true, 7), EdgePixels(g.Down, true)) << g.Code << " bottom";
+    EXPECT_EQ(LitAlongEdge(rows, false, 0), EdgePixels(g.Left, false)) << g.Code << " left";
+    EXPECT_EQ(LitAlongEdge(rows, false, 7), EdgePixels(g.Right, false)) << g.Code << " right";
   }
 }
 
@@ -234,9 +234,9 @@ TEST(GraphText, OutTextXYKeepsTheCurrentPosition) {
 }
 
 struct CellCase {
-  int x, y;
-  const char* text;
-  std::vector<int> drawnAt;  // x of each character drawn (all on row y)
+  int X, Y;
+  const char* Text;
+  std::vector<int> DrawnAt;  // x of each character drawn (all on row y)
 };
 
 TEST(GraphText, OnlyWholeCellsAreDrawnAndSkippedOnesStillAdvance) {
@@ -253,15 +253,15 @@ TEST(GraphText, OnlyWholeCellsAreDrawnAndSkippedOnesStillAdvance) {
       {600, 100, "ABCDEFGH", {600, 608, 616, 624, 632}},
   };
   for (const CellCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " \"" << c.text << "\"");
+    SCOPED_TRACE(testing::Message() << c.X << "," << c.Y << " \"" << c.Text << "\"");
     OpenGraphicsDevice();
-    OutTextXY(c.x, c.y, c.text);
+    OutTextXY(c.X, c.Y, c.Text);
     int lit = 0;
-    for (std::size_t i = 0; i < c.drawnAt.size(); ++i) {
-      int x = c.drawnAt[i];
-      unsigned char ch = static_cast<unsigned char>(c.text[(x - c.x) / 8]);
-      EXPECT_TRUE(PageShows(x, c.y, ch, 15, 0)) << "character at " << x;
-      lit += Lit(x, c.y, x + 7, c.y + 7);
+    for (std::size_t i = 0; i < c.DrawnAt.size(); ++i) {
+      int x = c.DrawnAt[i];
+      unsigned char ch = static_cast<unsigned char>(c.Text[(x - c.X) / 8]);
+      EXPECT_TRUE(PageShows(x, c.Y, ch, 15, 0)) << "character at " << x;
+      lit += Lit(x, c.Y, x + 7, c.Y + 7);
     }
     EXPECT_EQ(LitOnPage(), lit) << "pixels outside the drawn cells";
   }
@@ -334,13 +334,13 @@ TEST(GraphTriplex, TheTitleWordAtSizeTwoFitsItsBox) {
   EXPECT_GE(width, 130);
   EXPECT_LE(width, 150);
   // The strokes stay inside (125, 85) .. (125 + width, 85 + height) and fill it.
-  EXPECT_GE(box.left, 125);
-  EXPECT_LE(box.left, 128);
-  EXPECT_GE(box.top, 85);
-  EXPECT_LE(box.top, 86);
-  EXPECT_LE(box.right, 125 + width);
-  EXPECT_GE(box.right, 125 + width - 8);
-  EXPECT_EQ(box.bottom, 85 + height);
+  EXPECT_GE(box.Left, 125);
+  EXPECT_LE(box.Left, 128);
+  EXPECT_GE(box.Top, 85);
+  EXPECT_LE(box.Top, 86);
+  EXPECT_LE(box.Right, 125 + width);
+  EXPECT_GE(box.Right, 125 + width - 8);
+  EXPECT_EQ(box.Bottom, 85 + height);
   int lit = LitOnPage();
   EXPECT_EQ(std::count(PagePixels(0), PagePixels(0) + PageBytes, 4), lit) << "only colour 4";
   EXPECT_GT(lit, 300);
@@ -365,8 +365,8 @@ TEST(GraphTriplex, SizeTwoIsTwoThirdsOfTheDesignSize) {
   SetTextStyle(TriplexFont, HorizDir, 4);
   OutTextXY(20, 20, "HEIGHT");
   Box box = LitBox();
-  EXPECT_EQ(box.top, 20);
-  EXPECT_EQ(box.bottom - box.top, design);
+  EXPECT_EQ(box.Top, 20);
+  EXPECT_EQ(box.Bottom - box.Top, design);
 }
 
 TEST(GraphTriplex, ThePenLiftsBetweenStrokes) {
@@ -397,13 +397,13 @@ TEST(GraphTriplex, ClippedAtTheEdgesWithoutWrapping) {
   SetTextStyle(TriplexFont, HorizDir, 4);
   OutTextXY(560, 180, "Orvenal");
   Box box = LitBox();
-  EXPECT_GE(box.left, 560);
-  EXPECT_GE(box.top, 180);
+  EXPECT_GE(box.Left, 560);
+  EXPECT_GE(box.Top, 180);
   EXPECT_GT(LitOnPage(), 0);
   ClearDevice();
   OutTextXY(-60, -20, "Orvenal");
   EXPECT_GT(LitOnPage(), 0);
-  EXPECT_LE(LitBox().bottom, 14);
+  EXPECT_LE(LitBox().Bottom, 14);
 }
 
 }  // namespace

@@ -42,9 +42,9 @@ class PrinterTest : public ::testing::Test {
 };
 
 struct FieldCase {
-  const char* name;
+  const char* Name;
   std::function<void()> write;
-  std::string bytes;
+  std::string Bytes;
 };
 
 const FieldCase FieldCases[] = {
@@ -71,8 +71,8 @@ TEST_F(PrinterTest, FieldsAreRightAligned) {
     PrinterBeginJob();
     c.write();
     PrinterEndJob();
-    EXPECT_EQ(Printed(), c.bytes) << c.name;
-    EXPECT_FALSE(PrinterFailed()) << c.name;
+    EXPECT_EQ(Printed(), c.Bytes) << c.Name;
+    EXPECT_FALSE(PrinterFailed()) << c.Name;
   }
 }
 
@@ -175,10 +175,10 @@ TEST_F(PrinterTest, APipeWhoseReaderLeavesFailsAfterWhatItTook) {
 // failed at a line start owes nothing. Two ways for a pipe to fail: its
 // reader leaves, or it stops reading (the test display's wait gives up at once).
 struct MidLineCase {
-  const char* name;
-  bool readerLeaves;   // else the pipe is left full
-  const char* before;  // what the failed job got through
-  const char* owed;    // what the next job starts with
+  const char* Name;
+  bool ReaderLeaves;   // else the pipe is left full
+  const char* Before;  // what the failed job got through
+  const char* Owed;    // what the next job starts with
 };
 
 const MidLineCase MidLineCases[] = {
@@ -205,28 +205,28 @@ TEST_F(PrinterTest, AJobAfterOneThatFailedMidLineStartsWithALineEnd) {
     // One page of pipe, filled but for room for exactly what gets through.
     ASSERT_EQ(fcntl(reader, F_SETPIPE_SZ, 4096), 4096);
     int filler = open(path.c_str(), O_WRONLY | O_NONBLOCK);
-    const std::string fill(4096 - std::strlen(c.before), 'f');
+    const std::string fill(4096 - std::strlen(c.Before), 'f');
     ASSERT_EQ(write(filler, fill.data(), fill.size()), static_cast<ssize_t>(fill.size()));
     close(filler);
 
     PrinterBeginJob();
-    PrintText(c.before);
-    EXPECT_FALSE(PrinterFailed()) << c.name;
-    EXPECT_EQ(DrainPipe(reader), fill + c.before) << c.name;
-    if (c.readerLeaves) {
+    PrintText(c.Before);
+    EXPECT_FALSE(PrinterFailed()) << c.Name;
+    EXPECT_EQ(DrainPipe(reader), fill + c.Before) << c.Name;
+    if (c.ReaderLeaves) {
       close(reader);
       reader = -1;
     } else {
       int refill = open(path.c_str(), O_WRONLY | O_NONBLOCK);
       const std::string full(4096, 'f');
-      ASSERT_EQ(write(refill, full.data(), full.size()), 4096) << c.name;
+      ASSERT_EQ(write(refill, full.data(), full.size()), 4096) << c.Name;
       close(refill);
     }
     int waitsBefore = scripted::WritableWaits();
     PrintText("lost");
-    EXPECT_TRUE(PrinterFailed()) << c.name;
+    EXPECT_TRUE(PrinterFailed()) << c.Name;
     // A full pipe is waited for (and given up on); a pipe without reader fails at once.
-    EXPECT_EQ(scripted::WritableWaits() - waitsBefore, c.readerLeaves ? 0 : 1) << c.name;
+    EXPECT_EQ(scripted::WritableWaits() - waitsBefore, c.ReaderLeaves ? 0 : 1) << c.Name;
     PrinterEndJob();
 
     if (reader >= 0) DrainPipe(reader);
@@ -235,8 +235,8 @@ TEST_F(PrinterTest, AJobAfterOneThatFailedMidLineStartsWithALineEnd) {
     PrintText("next");
     PrintLineEnd();
     PrinterEndJob();
-    EXPECT_FALSE(PrinterFailed()) << c.name;
-    EXPECT_EQ(DrainPipe(reader), std::string(c.owed) + "next\r\n") << c.name;
+    EXPECT_FALSE(PrinterFailed()) << c.Name;
+    EXPECT_EQ(DrainPipe(reader), std::string(c.Owed) + "next\r\n") << c.Name;
     close(reader);
   }
 }

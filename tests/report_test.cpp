@@ -59,14 +59,14 @@ std::vector<std::string> ComposeReport(const std::string& name, Date birth, int 
   std::vector<std::string> lines(4, "");
   lines.push_back("                             BIORHYTHM MONTHLY REPORT");
   lines.insert(lines.end(), 2, "");
-  lines.push_back("   Calculated For " + name + "  (" + std::to_string(birth.month) + "/" +
-                  std::to_string(birth.day) + "/" + std::to_string(birth.year) + ")");
+  lines.push_back("   Calculated For " + name + "  (" + std::to_string(birth.Month) + "/" +
+                  std::to_string(birth.Day) + "/" + std::to_string(birth.Year) + ")");
   lines.insert(lines.end(), 2, "");
   lines.push_back("    ***** " + std::to_string(year) + " *****               Days            ***** Rhythms *****");
   lines.push_back("   Weekday      Month     Day     Of Age     Physical  Emotional  Intellect");
   lines.push_back(std::string(76, '_'));
   lines.push_back("");
-  const chr::sys_days born = Civil(birth.month, birth.day, birth.year);
+  const chr::sys_days born = Civil(birth.Month, birth.Day, birth.Year);
   const chr::sys_days first = Civil(month, 1, year);
   const int days = static_cast<int>(static_cast<unsigned>(
       chr::year_month_day_last{chr::year{year}, chr::month_day_last{chr::month{static_cast<unsigned>(month)}}}
@@ -139,10 +139,10 @@ TEST_F(Report, SampleJuly1994MatchesTheExpectedFile) {
 }
 
 struct MonthCase {
-  const char* what;
-  Date birth;
-  int month, year;
-  std::size_t lines;
+  const char* What;
+  Date Birth;
+  int Month, Year;
+  std::size_t Lines;
 };
 
 const MonthCase MonthCases[] = {
@@ -159,15 +159,15 @@ const MonthCase MonthCases[] = {
 
 TEST_F(Report, EveryLineAsComposedFromTheCalendar) {
   for (const MonthCase& c : MonthCases) {
-    SCOPED_TRACE(c.what);
-    const std::string printed = Print("Sample", c.birth, c.month, c.year);
+    SCOPED_TRACE(c.What);
+    const std::string printed = Print("Sample", c.Birth, c.Month, c.Year);
     const std::vector<std::string> lines = SplitLines(printed);
-    EXPECT_EQ(lines, ComposeReport("Sample", c.birth, c.month, c.year));
-    EXPECT_EQ(lines.size(), c.lines);
+    EXPECT_EQ(lines, ComposeReport("Sample", c.Birth, c.Month, c.Year));
+    EXPECT_EQ(lines.size(), c.Lines);
     ExpectPlainLines(printed);
     int rows = 0;
     for (const std::string& line : lines) {
-      if (line.find(Months[c.month]) == std::string::npos || line.find("Calculated") != std::string::npos) continue;
+      if (line.find(Months[c.Month]) == std::string::npos || line.find("Calculated") != std::string::npos) continue;
       EXPECT_EQ(line.size(), RowLength) << line;
       ++rows;
     }

@@ -24,10 +24,10 @@ chr::sys_days Civil(int32_t month, int32_t day, int32_t year) {
 // ---------------------------------------------------------------- calendar
 
 struct CalendarCase {
-  Date birth;
-  int32_t chartMonth, chartYear;
-  int32_t dayCount, weekdayBase;
-  const char* weekday;
+  Date Birth;
+  int32_t ChartMonth, ChartYear;
+  int32_t DayCount, WeekdayBase;
+  const char* Weekday;
 };
 
 // Ages on the 1st of the chart month by the civil calendar, with the weekday
@@ -54,14 +54,14 @@ const CalendarCase CalendarCases[] = {
 
 TEST(Calendar, WorkedExamples) {
   for (const CalendarCase& c : CalendarCases) {
-    SCOPED_TRACE(testing::Message() << c.birth.month << " " << c.birth.day << " " << c.birth.year
-                                    << " -> " << c.chartMonth << " " << c.chartYear);
-    ComputeChartFor(c.birth, c.chartMonth, c.chartYear);
-    EXPECT_EQ(RunState.DayCount, c.dayCount);
-    EXPECT_EQ(RunState.WeekdayBase, c.weekdayBase);
-    EXPECT_EQ(RunState.WeekdayName, c.weekday);
-    EXPECT_EQ(DayCountTo(c.birth.month, c.birth.day, c.birth.year, c.chartMonth, c.chartYear),
-              c.dayCount);
+    SCOPED_TRACE(testing::Message() << c.Birth.Month << " " << c.Birth.Day << " " << c.Birth.Year
+                                    << " -> " << c.ChartMonth << " " << c.ChartYear);
+    ComputeChartFor(c.Birth, c.ChartMonth, c.ChartYear);
+    EXPECT_EQ(RunState.DayCount, c.DayCount);
+    EXPECT_EQ(RunState.WeekdayBase, c.WeekdayBase);
+    EXPECT_EQ(RunState.WeekdayName, c.Weekday);
+    EXPECT_EQ(DayCountTo(c.Birth.Month, c.Birth.Day, c.Birth.Year, c.ChartMonth, c.ChartYear),
+              c.DayCount);
   }
 }
 
@@ -72,15 +72,15 @@ TEST(Calendar, WeekdayBaseAroundLeapDays) {
   } cases[] = {{{2, 29, 1904}, 1519}, {{3, 1, 1904}, 1520}, {{4, 1, 1904}, 1551},
                {{1, 1, 2000}, 36524}, {{12, 31, 2600}, 256034}};
   for (const auto& c : cases) {
-    RunState.BirthMonth = c.birth.month;
-    RunState.BirthDay = c.birth.day;
-    RunState.BirthYear = c.birth.year;
+    RunState.BirthMonth = c.birth.Month;
+    RunState.BirthDay = c.birth.Day;
+    RunState.BirthYear = c.birth.Year;
     RunState.DayCount = 99;
     ComputeWeekdayBase();
-    EXPECT_EQ(RunState.WeekdayBase, c.base) << c.birth.month << " " << c.birth.day << " " << c.birth.year;
-    EXPECT_EQ(RunState.SavedBirthMonth, c.birth.month);
-    EXPECT_EQ(RunState.SavedBirthDay, c.birth.day);
-    EXPECT_EQ(RunState.SavedBirthYear, c.birth.year);
+    EXPECT_EQ(RunState.WeekdayBase, c.base) << c.birth.Month << " " << c.birth.Day << " " << c.birth.Year;
+    EXPECT_EQ(RunState.SavedBirthMonth, c.birth.Month);
+    EXPECT_EQ(RunState.SavedBirthDay, c.birth.Day);
+    EXPECT_EQ(RunState.SavedBirthYear, c.birth.Year);
     EXPECT_EQ(RunState.DayCount, 0);
   }
 }
@@ -108,7 +108,7 @@ TEST(Calendar, EveryChartMonthMatchesTheCivilCalendar) {
   const Date births[] = {{2, 29, 1904}, {2, 29, 2000}, {12, 31, 2600}, {1, 1, 1901},
                          {3, 1, 2100},  {11, 20, 1955}, {2, 28, 2400}};
   for (const Date& birth : births) {
-    const chr::sys_days born = Civil(birth.month, birth.day, birth.year);
+    const chr::sys_days born = Civil(birth.Month, birth.Day, birth.Year);
     const chr::sys_days origin = Civil(1, 1, 1900);
     int failures = 0;
     for (int32_t year = 1901; year <= 2600 && failures < 5; ++year) {
@@ -125,7 +125,7 @@ TEST(Calendar, EveryChartMonthMatchesTheCivilCalendar) {
                           RunState.WeekdayBase == (born - origin).count();
         if (!same) {
           ++failures;
-          ADD_FAILURE() << "birth " << birth.month << " " << birth.day << " " << birth.year << ", chart "
+          ADD_FAILURE() << "birth " << birth.Month << " " << birth.Day << " " << birth.Year << ", chart "
                         << month << " " << year << ": DayCount " << RunState.DayCount << " (civil " << age
                         << "), DaysInMonth " << RunState.DaysInMonth << " (civil "
                         << static_cast<unsigned>(last.day()) << "), weekday " << RunState.WeekdayIndex
@@ -160,9 +160,9 @@ TEST(Calendar, AdvanceWeekday) {
 
 // The phase, class and chart-phase fields of a rhythm, read by their names.
 struct Fields {
-  int32_t phase;
-  char letter;
-  int16_t chartPhase;
+  int32_t Phase;
+  char Letter;
+  int16_t ChartPhase;
 };
 
 Fields FieldsOf(Rhythm rhythm) {
@@ -190,17 +190,17 @@ TEST(Rhythms, PeriodsAndFields) {
   const int32_t phases[RhythmCount] = {4, 19, 12};
   for (int r = 0; r < RhythmCount; ++r) {
     const Fields fields = FieldsOf(static_cast<Rhythm>(r));
-    EXPECT_EQ(fields.phase, phases[r]) << RhythmTable[r].Name;
-    EXPECT_EQ(fields.chartPhase, phases[r]) << RhythmTable[r].Name;
-    EXPECT_EQ(fields.letter, ClassBySine(ClassicalPeriod[r], phases[r])) << RhythmTable[r].Name;
+    EXPECT_EQ(fields.Phase, phases[r]) << RhythmTable[r].Name;
+    EXPECT_EQ(fields.ChartPhase, phases[r]) << RhythmTable[r].Name;
+    EXPECT_EQ(fields.Letter, ClassBySine(ClassicalPeriod[r], phases[r])) << RhythmTable[r].Name;
   }
   // AdvanceDay moves each rhythm's own fields and leaves the chart copies.
   AdvanceDay();
   for (int r = 0; r < RhythmCount; ++r) {
     const Fields fields = FieldsOf(static_cast<Rhythm>(r));
-    EXPECT_EQ(fields.phase, phases[r] + 1) << RhythmTable[r].Name;
-    EXPECT_EQ(fields.letter, ClassBySine(ClassicalPeriod[r], phases[r] + 1)) << RhythmTable[r].Name;
-    EXPECT_EQ(fields.chartPhase, phases[r]) << RhythmTable[r].Name;
+    EXPECT_EQ(fields.Phase, phases[r] + 1) << RhythmTable[r].Name;
+    EXPECT_EQ(fields.Letter, ClassBySine(ClassicalPeriod[r], phases[r] + 1)) << RhythmTable[r].Name;
+    EXPECT_EQ(fields.ChartPhase, phases[r]) << RhythmTable[r].Name;
   }
 }
 
@@ -282,18 +282,18 @@ TEST(Rhythms, LastPhaseWrapsToZero) {
 }
 
 struct LaterDay {
-  int day;
-  Rhythm rhythm;
-  int32_t phase;
-  char letter;
+  int Day;
+  Rhythm Which;
+  int32_t Phase;
+  char Letter;
 };
 
 struct PhaseCase {
-  Date birth;
-  int32_t chartMonth, chartYear;
-  int32_t phases[RhythmCount];
-  char classes[RhythmCount];
-  std::vector<LaterDay> later;
+  Date Birth;
+  int32_t ChartMonth, ChartYear;
+  int32_t Phases[RhythmCount];
+  char Classes[RhythmCount];
+  std::vector<LaterDay> Later;
 };
 
 const PhaseCase PhaseCases[] = {
@@ -311,20 +311,20 @@ const PhaseCase PhaseCases[] = {
 
 TEST(Rhythms, WorkedExamples) {
   for (const PhaseCase& c : PhaseCases) {
-    SCOPED_TRACE(testing::Message() << c.birth.month << " " << c.birth.day << " " << c.birth.year
-                                    << " -> " << c.chartMonth << " " << c.chartYear);
-    ComputeChartFor(c.birth, c.chartMonth, c.chartYear);
+    SCOPED_TRACE(testing::Message() << c.Birth.Month << " " << c.Birth.Day << " " << c.Birth.Year
+                                    << " -> " << c.ChartMonth << " " << c.ChartYear);
+    ComputeChartFor(c.Birth, c.ChartMonth, c.ChartYear);
     for (int r = 0; r < RhythmCount; ++r) {
       const Fields fields = FieldsOf(static_cast<Rhythm>(r));
-      EXPECT_EQ(fields.phase, c.phases[r]);
-      EXPECT_EQ(fields.chartPhase, c.phases[r]);
-      EXPECT_EQ(fields.letter, c.classes[r]);
+      EXPECT_EQ(fields.Phase, c.Phases[r]);
+      EXPECT_EQ(fields.ChartPhase, c.Phases[r]);
+      EXPECT_EQ(fields.Letter, c.Classes[r]);
     }
     int day = 1;
-    for (const LaterDay& later : c.later) {
-      for (; day < later.day; ++day) AdvanceDay();
-      EXPECT_EQ(FieldsOf(later.rhythm).phase, later.phase) << "day " << later.day;
-      EXPECT_EQ(FieldsOf(later.rhythm).letter, later.letter) << "day " << later.day;
+    for (const LaterDay& later : c.Later) {
+      for (; day < later.Day; ++day) AdvanceDay();
+      EXPECT_EQ(FieldsOf(later.Which).Phase, later.Phase) << "day " << later.Day;
+      EXPECT_EQ(FieldsOf(later.Which).Letter, later.Letter) << "day " << later.Day;
     }
   }
 }
@@ -341,9 +341,9 @@ TEST(Rhythms, WalkAgreesWithTheAge) {
         for (int r = 0; r < RhythmCount; ++r) {
           const Rhythm rhythm = static_cast<Rhythm>(r);
           const Fields fields = FieldsOf(rhythm);
-          EXPECT_EQ(fields.letter, ClassOfAge(r, RunState.DayCount)) << "age " << RunState.DayCount;
+          EXPECT_EQ(fields.Letter, ClassOfAge(r, RunState.DayCount)) << "age " << RunState.DayCount;
           if (RunState.DayCount >= 0) {
-            EXPECT_EQ(fields.phase, RunState.DayCount % ClassicalPeriod[r]) << "age " << RunState.DayCount;
+            EXPECT_EQ(fields.Phase, RunState.DayCount % ClassicalPeriod[r]) << "age " << RunState.DayCount;
           }
         }
         AdvanceDay();
@@ -360,14 +360,14 @@ TEST(Rhythms, NoClassBeforeTheBirthDate) {
   EXPECT_EQ(RunState.IntellectualPhase, 0);
   EXPECT_EQ(RunState.PhysicalPhase, -4);
   EXPECT_EQ(RunState.EmotionalPhase, -25);
-  for (int r = 0; r < RhythmCount; ++r) EXPECT_EQ(FieldsOf(static_cast<Rhythm>(r)).letter, NoClass);
+  for (int r = 0; r < RhythmCount; ++r) EXPECT_EQ(FieldsOf(static_cast<Rhythm>(r)).Letter, NoClass);
 
   // Born on the 31st of the chart month: age -30 on the 1st, physical phase 0 on day 8.
   ComputeChartFor({1, 31, 1990}, 1, 1990);
   ASSERT_EQ(RunState.DayCount, -30);
   for (int day = 1; day <= 30; ++day) {
     for (int r = 0; r < RhythmCount; ++r)
-      EXPECT_EQ(FieldsOf(static_cast<Rhythm>(r)).letter, NoClass) << "day " << day << " " << RhythmTable[r].Name;
+      EXPECT_EQ(FieldsOf(static_cast<Rhythm>(r)).Letter, NoClass) << "day " << day << " " << RhythmTable[r].Name;
     if (day == 8) {
       EXPECT_EQ(RunState.PhysicalPhase, 0);
     }
@@ -375,11 +375,11 @@ TEST(Rhythms, NoClassBeforeTheBirthDate) {
   }
   EXPECT_EQ(RunState.DayCount, 0);
   for (int r = 0; r < RhythmCount; ++r) {
-    EXPECT_EQ(FieldsOf(static_cast<Rhythm>(r)).phase, 0);
-    EXPECT_EQ(FieldsOf(static_cast<Rhythm>(r)).letter, '*');
+    EXPECT_EQ(FieldsOf(static_cast<Rhythm>(r)).Phase, 0);
+    EXPECT_EQ(FieldsOf(static_cast<Rhythm>(r)).Letter, '*');
   }
   AdvanceDay();
-  for (int r = 0; r < RhythmCount; ++r) EXPECT_EQ(FieldsOf(static_cast<Rhythm>(r)).letter, 'B');
+  for (int r = 0; r < RhythmCount; ++r) EXPECT_EQ(FieldsOf(static_cast<Rhythm>(r)).Letter, 'B');
 }
 
 TEST(Rhythms, BirthdayInTheMiddleOfTheChartMonth) {
@@ -395,9 +395,9 @@ TEST(Rhythms, BirthdayInTheMiddleOfTheChartMonth) {
   EXPECT_EQ(RunState.WeekdayName, "Friday  ");  // 15 June 1990
   const char birthday[] = {'*', '*', '*'};
   const char nextDay[] = {'B', 'B', 'B'};
-  for (int r = 0; r < RhythmCount; ++r) EXPECT_EQ(FieldsOf(static_cast<Rhythm>(r)).letter, birthday[r]);
+  for (int r = 0; r < RhythmCount; ++r) EXPECT_EQ(FieldsOf(static_cast<Rhythm>(r)).Letter, birthday[r]);
   AdvanceDay();
-  for (int r = 0; r < RhythmCount; ++r) EXPECT_EQ(FieldsOf(static_cast<Rhythm>(r)).letter, nextDay[r]);
+  for (int r = 0; r < RhythmCount; ++r) EXPECT_EQ(FieldsOf(static_cast<Rhythm>(r)).Letter, nextDay[r]);
 }
 
 }  // namespace

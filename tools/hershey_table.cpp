@@ -18,15 +18,15 @@ constexpr int FirstChar = 32;
 constexpr int GlyphCount = 96;
 
 struct Glyph {
-  int left = 0;
-  int right = 0;
-  std::vector<int8_t> points;  // x, y pairs; x == StrokePenUp lifts the pen
+  int Left = 0;
+  int Right = 0;
+  std::vector<int8_t> Points;  // x, y pairs; x == StrokePenUp lifts the pen
 };
 
 // The blobs in the order of the command line, with the names the device knows.
 struct FontOut {
-  const char* symbol;
-  const char* name;
+  const char* Symbol;
+  const char* Name;
 };
 constexpr FontOut FontOuts[4] = {
     {"GothicFontData", "GOTH"},
@@ -55,12 +55,12 @@ Glyph ParseGlyph(const std::string& record, const std::string& file, int line) {
   if (count < 1 || pairs.size() != static_cast<std::size_t>(count) * 2)
     Fail(file, line, "vertex count does not match the coordinates");
   Glyph glyph;
-  glyph.left = pairs[0] - 'R';
-  glyph.right = pairs[1] - 'R';
+  glyph.Left = pairs[0] - 'R';
+  glyph.Right = pairs[1] - 'R';
   for (std::size_t i = 2; i < pairs.size(); i += 2) {
     bool penUp = pairs[i] == ' ' && pairs[i + 1] == 'R';
-    glyph.points.push_back(static_cast<int8_t>(penUp ? StrokePenUp : pairs[i] - 'R'));
-    glyph.points.push_back(static_cast<int8_t>(penUp ? 0 : pairs[i + 1] - 'R'));
+    glyph.Points.push_back(static_cast<int8_t>(penUp ? StrokePenUp : pairs[i] - 'R'));
+    glyph.Points.push_back(static_cast<int8_t>(penUp ? 0 : pairs[i + 1] - 'R'));
   }
   return glyph;
 }
@@ -98,10 +98,10 @@ std::pair<int, int> Extent(const std::vector<Glyph>& glyphs, const std::string& 
   int top = 127, bottom = -128;
   for (char c : chars) {
     const Glyph& g = glyphs[static_cast<std::size_t>(c - FirstChar)];
-    for (std::size_t i = 0; i < g.points.size(); i += 2) {
-      if (g.points[i] == StrokePenUp) continue;
-      top = std::min(top, static_cast<int>(g.points[i + 1]));
-      bottom = std::max(bottom, static_cast<int>(g.points[i + 1]));
+    for (std::size_t i = 0; i < g.Points.size(); i += 2) {
+      if (g.Points[i] == StrokePenUp) continue;
+      top = std::min(top, static_cast<int>(g.Points[i + 1]));
+      bottom = std::max(bottom, static_cast<int>(g.Points[i + 1]));
     }
   }
   return {top, bottom};
@@ -132,12 +132,12 @@ std::vector<uint8_t> BuildBlob(const std::vector<Glyph>& glyphs, const char* nam
   uint32_t firstPoint = 0;
   for (std::size_t g = 0; g < glyphs.size(); ++g) {
     std::size_t at = StrokeHeaderBytes + g * StrokeGlyphBytes;
-    uint32_t points = static_cast<uint32_t>(glyphs[g].points.size() / 2);
-    blob[at] = static_cast<uint8_t>(static_cast<int8_t>(glyphs[g].left));
-    blob[at + 1] = static_cast<uint8_t>(static_cast<int8_t>(glyphs[g].right));
+    uint32_t points = static_cast<uint32_t>(glyphs[g].Points.size() / 2);
+    blob[at] = static_cast<uint8_t>(static_cast<int8_t>(glyphs[g].Left));
+    blob[at + 1] = static_cast<uint8_t>(static_cast<int8_t>(glyphs[g].Right));
     Put16(blob, at + 2, firstPoint);
     Put16(blob, at + 4, points);
-    for (int8_t v : glyphs[g].points) blob.push_back(static_cast<uint8_t>(v));
+    for (int8_t v : glyphs[g].Points) blob.push_back(static_cast<uint8_t>(v));
     firstPoint += points;
   }
   if (firstPoint > 0xFFFF) Fail(name, 0, "too many points for the table");
@@ -148,8 +148,8 @@ std::vector<uint8_t> BuildBlob(const std::vector<Glyph>& glyphs, const char* nam
 
 void WriteBlob(std::ostream& out, const FontOut& font, const std::vector<uint8_t>& blob,
                const std::string& source) {
-  out << "\n// " << font.name << ", from " << source << " (" << blob.size() << " bytes)\n";
-  out << "extern const unsigned char " << font.symbol << "[] = {";
+  out << "\n// " << font.Name << ", from " << source << " (" << blob.size() << " bytes)\n";
+  out << "extern const unsigned char " << font.Symbol << "[] = {";
   for (std::size_t i = 0; i < blob.size(); ++i) {
     out << (i % 16 == 0 ? "\n   " : "") << " " << static_cast<int>(blob[i]) << ",";
   }
@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
       << "#include \"graphics/graph.h\"\n";
   for (int i = 0; i < 4; ++i) {
     std::string source = argv[2 + i];
-    WriteBlob(out, FontOuts[i], BuildBlob(ReadJhf(source), FontOuts[i].name), source);
+    WriteBlob(out, FontOuts[i], BuildBlob(ReadJhf(source), FontOuts[i].Name), source);
   }
   // Written in one step, so a failed run leaves no half table behind.
   std::string path = argv[1];

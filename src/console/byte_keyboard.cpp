@@ -27,7 +27,7 @@ int KeyOfAscii(int c) {
 }  // namespace
 
 int KeyOfByte(ByteKeyboard& keyboard, unsigned char byte) {
-  int32_t c = Utf8Feed(keyboard.utf8, byte);
+  int32_t c = Utf8Feed(keyboard.Utf8, byte);
   if (c == Utf8Incomplete) return KeyNone;
   if (c < 0x80) return KeyOfAscii(c);
   int code = Cp437FromUnicode(static_cast<char32_t>(c));

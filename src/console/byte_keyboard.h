@@ -7,7 +7,7 @@
 
 // The decoding state between bytes: a character may span several.
 struct ByteKeyboard {
-  Utf8Reader utf8;
+  Utf8Reader Utf8;
 };
 
 // Takes one byte; the key it completes (display.h), or KeyNone: no character

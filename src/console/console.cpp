@@ -22,14 +22,14 @@ constexpr char CarriageReturn = 13;
 constexpr char LineFeed = 10;
 
 struct ConsoleRecord {
-  int column = 1;             // text cursor, 1..80
-  int row = 1;                // text cursor, 1..25
-  std::string line;           // the line being read, CR LF included
-  std::size_t linePos = 0;    // next unread character of line
-  std::string previous;       // the last line typed, for Ctrl-D and Ctrl-F
-  std::deque<int> typeAhead;  // keys pressed during a Delay
-  int16_t error = 0;          // the input/output error state
-  bool breakPending = false;  // Ctrl-Break seen during a Delay
+  int Column = 1;             // text cursor, 1..80
+  int Row = 1;                // text cursor, 1..25
+  std::string Line;           // the line being read, CR LF included
+  std::size_t LinePos = 0;    // next unread character of line
+  std::string Previous;       // the last line typed, for Ctrl-D and Ctrl-F
+  std::deque<int> TypeAhead;  // keys pressed during a Delay
+  int16_t Error = 0;          // the input/output error state
+  bool BreakPending = false;  // Ctrl-Break seen during a Delay
 };
 
 ConsoleRecord Console;
@@ -38,7 +38,7 @@ ConsoleRecord Console;
 
 void PaintCell(unsigned char ch) {
   if (!GraphicsOpen()) return;
-  PaintGlyphCell(0, 8 * (Console.column - 1), 8 * (Console.row - 1), ch, ConsoleColour, 0);
+  PaintGlyphCell(0, 8 * (Console.Column - 1), 8 * (Console.Row - 1), ch, ConsoleColour, 0);
 }
 
 // Page 0 moves up one text row; the bottom row becomes blank.
@@ -51,21 +51,21 @@ void ScrollPageZero() {
 }
 
 void NewRow() {
-  Console.column = 1;
-  if (Console.row < ConsoleRows) ++Console.row;
+  Console.Column = 1;
+  if (Console.Row < ConsoleRows) ++Console.Row;
   else ScrollPageZero();
 }
 
 void EchoChar(unsigned char ch) {
   PaintCell(ch);
-  if (++Console.column > ConsoleColumns) NewRow();
+  if (++Console.Column > ConsoleColumns) NewRow();
 }
 
 void CursorBack() {
-  if (Console.column > 1) --Console.column;
-  else if (Console.row > 1) {
-    Console.column = ConsoleColumns;
-    --Console.row;
+  if (Console.Column > 1) --Console.Column;
+  else if (Console.Row > 1) {
+    Console.Column = ConsoleColumns;
+    --Console.Row;
   }
 }
 
@@ -83,15 +83,15 @@ void CursorBack() {
 }
 
 void CheckBreak() {
-  if (Console.breakPending) HandleBreak();
+  if (Console.BreakPending) HandleBreak();
 }
 
 // ---- The line editor ----
 
 int NextTypedKey() {
-  if (!Console.typeAhead.empty()) {
-    int key = Console.typeAhead.front();
-    Console.typeAhead.pop_front();
+  if (!Console.TypeAhead.empty()) {
+    int key = Console.TypeAhead.front();
+    Console.TypeAhead.pop_front();
     return key;
   }
   return DisplayNextKey(-1);
@@ -112,8 +112,8 @@ void RubOut(std::string& typed) {
 
 void RecallPrevious(std::string& typed, bool all) {
   do {
-    if (typed.size() >= Console.previous.size()) return;
-    AppendChar(typed, Console.previous[typed.size()]);
+    if (typed.size() >= Console.Previous.size()) return;
+    AppendChar(typed, Console.Previous[typed.size()]);
   } while (all && typed.size() < MaxLineLength);
 }
 
@@ -146,16 +146,16 @@ void TakeLine() {
   while (!EditLine(typed, NextTypedKey())) {
   }
   NewRow();
-  Console.previous = typed;
-  Console.line = typed + CarriageReturn + LineFeed;
-  Console.linePos = 0;
+  Console.Previous = typed;
+  Console.Line = typed + CarriageReturn + LineFeed;
+  Console.LinePos = 0;
 }
 
-bool LineUsedUp() { return Console.linePos >= Console.line.size(); }
+bool LineUsedUp() { return Console.LinePos >= Console.Line.size(); }
 
 char PeekChar() {
   if (LineUsedUp()) TakeLine();
-  return Console.line[Console.linePos];
+  return Console.Line[Console.LinePos];
 }
 
 // ---- Number tokens ----
@@ -210,9 +210,9 @@ bool ParseToken(const std::string& token, int32_t& result) {
 // Consumes the run of characters above 32 ahead; returns its first 32.
 std::string TakeToken() {
   std::string token;
-  while (!LineUsedUp() && static_cast<unsigned char>(Console.line[Console.linePos]) > 32) {
-    if (token.size() < MaxTokenLength) token.push_back(Console.line[Console.linePos]);
-    ++Console.linePos;
+  while (!LineUsedUp() && static_cast<unsigned char>(Console.Line[Console.LinePos]) > 32) {
+    if (token.size() < MaxTokenLength) token.push_back(Console.Line[Console.LinePos]);
+    ++Console.LinePos;
   }
   return token;
 }
@@ -227,20 +227,20 @@ void InitConsole() {
 
 void GotoXY(int column, int row) {
   if (column < 1 || column > ConsoleColumns || row < 1 || row > ConsoleRows) return;
-  Console.column = column;
-  Console.row = row;
+  Console.Column = column;
+  Console.Row = row;
 }
 
-int WhereX() { return Console.column; }
-int WhereY() { return Console.row; }
+int WhereX() { return Console.Column; }
+int WhereY() { return Console.Row; }
 
 int32_t ReadInteger() {
   CheckBreak();
-  if (Console.error != 0) return 0;
-  while (static_cast<unsigned char>(PeekChar()) <= 32) ++Console.linePos;
+  if (Console.Error != 0) return 0;
+  while (static_cast<unsigned char>(PeekChar()) <= 32) ++Console.LinePos;
   int32_t value = 0;
   if (!ParseToken(TakeToken(), value)) {
-    Console.error = BadNumberError;
+    Console.Error = BadNumberError;
     return 0;
   }
   return value;
@@ -248,43 +248,43 @@ int32_t ReadInteger() {
 
 std::string ReadText(std::size_t maxLength) {
   CheckBreak();
-  if (Console.error != 0) return {};
+  if (Console.Error != 0) return {};
   PeekChar();
   std::string text;
   while (text.size() < maxLength && !LineUsedUp()) {
-    char c = Console.line[Console.linePos];
+    char c = Console.Line[Console.LinePos];
     if (c == CarriageReturn || c == LineFeed) break;
     text.push_back(c);
-    ++Console.linePos;
+    ++Console.LinePos;
   }
   return text;
 }
 
 char ReadChar() {
   CheckBreak();
-  if (Console.error != 0) return EndOfFileChar;
+  if (Console.Error != 0) return EndOfFileChar;
   char c = PeekChar();
-  ++Console.linePos;
+  ++Console.LinePos;
   return c;
 }
 
 void ReadLineEnd() {
   CheckBreak();
-  if (Console.error != 0) return;
-  while (PeekChar() != CarriageReturn) ++Console.linePos;
-  ++Console.linePos;
-  if (!LineUsedUp() && Console.line[Console.linePos] == LineFeed) ++Console.linePos;
+  if (Console.Error != 0) return;
+  while (PeekChar() != CarriageReturn) ++Console.LinePos;
+  ++Console.LinePos;
+  if (!LineUsedUp() && Console.Line[Console.LinePos] == LineFeed) ++Console.LinePos;
 }
 
 int16_t IOResult() {
-  int16_t code = Console.error;
-  Console.error = 0;
+  int16_t code = Console.Error;
+  Console.Error = 0;
   return code;
 }
 
 void Delay(int ms) {
   // A break waiting to be handled: no further pause before the next read.
-  if (Console.breakPending) return;
+  if (Console.BreakPending) return;
   DisplayWaitBegins(WaitKind::Delay, ms);
   int64_t deadline = DisplayNowMs() + (ms > 0 ? ms : 0);
   while (DisplayNowMs() < deadline) {
@@ -292,16 +292,16 @@ void Delay(int ms) {
     if (key == KeyNone) continue;
     if (key == KeyClosed) Halt(255);
     if (key == KeyBreak) {
-      Console.breakPending = true;
+      Console.BreakPending = true;
       return;
     }
-    if (Console.typeAhead.size() < TypeAheadLimit) Console.typeAhead.push_back(key);
+    if (Console.TypeAhead.size() < TypeAheadLimit) Console.TypeAhead.push_back(key);
   }
 }
 
 void WriteConsoleLine(const std::string& text) {
   CheckBreak();
-  if (Console.error != 0) return;
+  if (Console.Error != 0) return;
   std::fputs(text.c_str(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);

@@ -41,7 +41,7 @@ void AppendUtf8(std::string& out, char32_t c) {
 }
 
 int32_t StartCharacter(Utf8Reader& reader, unsigned char byte) {
-  reader.needed = 0;
+  reader.Needed = 0;
   if (byte < 0x80) return byte;
   if (byte >= 0xC2 && byte <= 0xDF) reader = {static_cast<char32_t>(byte & 0x1F), 1, 0x80};
   else if (byte >= 0xE0 && byte <= 0xEF) reader = {static_cast<char32_t>(byte & 0x0F), 2, 0x800};
@@ -68,11 +68,11 @@ std::string Utf8FromCp437(const std::string& text) {
 }
 
 int32_t Utf8Feed(Utf8Reader& reader, unsigned char byte) {
-  if (reader.needed == 0) return StartCharacter(reader, byte);
+  if (reader.Needed == 0) return StartCharacter(reader, byte);
   if ((byte & 0xC0) != 0x80) return StartCharacter(reader, byte);  // the partial one is dropped
-  reader.partial = (reader.partial << 6) | (byte & 0x3F);
-  if (--reader.needed > 0) return Utf8Incomplete;
-  char32_t c = reader.partial;
-  bool valid = c >= reader.lowest && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+  reader.Partial = (reader.Partial << 6) | (byte & 0x3F);
+  if (--reader.Needed > 0) return Utf8Incomplete;
+  char32_t c = reader.Partial;
+  bool valid = c >= reader.Lowest && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
   return valid ? static_cast<int32_t>(c) : Utf8Incomplete;
 }

@@ -19,9 +19,9 @@ std::string Utf8FromCp437(const std::string& text);
 
 // UTF-8 decoding a byte at a time, for keyboards that deliver bytes.
 struct Utf8Reader {
-  char32_t partial = 0;  // the bits of the character so far
-  int needed = 0;        // continuation bytes still to come
-  char32_t lowest = 0;   // the least value of this length (overlong forms are invalid)
+  char32_t Partial = 0;  // the bits of the character so far
+  int Needed = 0;        // continuation bytes still to come
+  char32_t Lowest = 0;   // the least value of this length (overlong forms are invalid)
 };
 constexpr int32_t Utf8Incomplete = -1;  // no character yet, or the byte was invalid
 // Takes one byte; the character it completes, or Utf8Incomplete. A byte that

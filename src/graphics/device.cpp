@@ -22,7 +22,7 @@ const uint32_t EgaPalette[16] = {
 
 DeviceRecord Device;
 
-void GraphFail(int16_t code) { Device.pending = code; }
+void GraphFail(int16_t code) { Device.Pending = code; }
 
 // ---------------------------------------------------------------------------
 // The driver blob
@@ -65,8 +65,8 @@ extern const unsigned char EgaVgaDriverData[] = {
 namespace {
 
 struct DriverFile {
-  int16_t driver;
-  const char* name;  // looked for as name + ".BGI"
+  int16_t Driver;
+  const char* Name;  // looked for as name + ".BGI"
 };
 // The file each adapter's driver is looked for in when no registered driver
 // serves it.
@@ -76,8 +76,8 @@ constexpr DriverFile DriverFiles[] = {
 };
 
 struct FontName {
-  int number;
-  char name[5];
+  int Number;
+  char Name[5];
 };
 constexpr FontName FontNames[] = {
     {TriplexFont, "TRIP"}, {SmallFont, "LITT"}, {SansSerifFont, "SANS"}, {GothicFont, "GOTH"},
@@ -106,9 +106,9 @@ int16_t CheckDriver(const unsigned char* blob, DriverInfo& info) {
   if (width != ScreenWidth || height != ScreenHeight || blob[22] != 16 || blob[23] != PageCount)
     return grInvalidDriver;
   if (blob[13] < 1 || blob[13] > 3 || blob[17] > 0) return grInvalidDriver;
-  info.adapterCount = blob[13];
-  for (int i = 0; i < info.adapterCount; ++i) info.adapters[i] = blob[14 + i];
-  info.lastMode = blob[17];
+  info.AdapterCount = blob[13];
+  for (int i = 0; i < info.AdapterCount; ++i) info.Adapters[i] = blob[14 + i];
+  info.LastMode = blob[17];
   return grOk;
 }
 
@@ -122,29 +122,29 @@ int CheckFont(const unsigned char* blob) {
     return grInvalidFont;
   if (StrokeChecksum(blob + 20, length - 20) != Read32(blob + 16)) return grInvalidFont;
   for (const FontName& font : FontNames)
-    if (std::memcmp(blob + 8, font.name, 4) == 0) return font.number;
+    if (std::memcmp(blob + 8, font.Name, 4) == 0) return font.Number;
   return grInvalidFont;
 }
 
 bool Serves(const DriverInfo& info, int driver) {
-  for (int i = 0; i < info.adapterCount; ++i)
-    if (info.adapters[i] == driver) return true;
+  for (int i = 0; i < info.AdapterCount; ++i)
+    if (info.Adapters[i] == driver) return true;
   return false;
 }
 
 const char* DriverFileFor(int driver) {
   for (const DriverFile& file : DriverFiles)
-    if (file.driver == driver) return file.name;
+    if (file.Driver == driver) return file.Name;
   return nullptr;
 }
 
 // Looks for name.BGI in path (empty: the current folder) and reads it into
 // blob; false when there is no such file.
 bool ReadDriverFile(const std::string& path, const char* name, std::vector<unsigned char>& blob) {
-  std::snprintf(Device.driverFileName, sizeof Device.driverFileName, "%s.BGI", name);
+  std::snprintf(Device.DriverFileName, sizeof Device.DriverFileName, "%s.BGI", name);
   std::string folder = path;
   if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
-  std::FILE* file = std::fopen((folder + Device.driverFileName).c_str(), "rb");
+  std::FILE* file = std::fopen((folder + Device.DriverFileName).c_str(), "rb");
   if (!file) return false;
   blob.assign(DriverBlobBytes, 0);
   std::size_t got = std::fread(blob.data(), 1, blob.size(), file);
@@ -156,7 +156,7 @@ bool ReadDriverFile(const std::string& path, const char* name, std::vector<unsig
 // Finds the driver for the adapter: our own when registered and fitting,
 // else a file. grOk with Device.driver filled, or the failure code.
 int16_t LoadDriver(int driver, const std::string& path) {
-  if (Device.driverRegistered && Serves(Device.driver, driver)) return grOk;
+  if (Device.DriverRegistered && Serves(Device.Driver, driver)) return grOk;
   const char* name = DriverFileFor(driver);
   if (!name) return grNotDetected;
   std::vector<unsigned char> blob;
@@ -164,24 +164,24 @@ int16_t LoadDriver(int driver, const std::string& path) {
   DriverInfo info{};
   if (blob.empty() || CheckDriver(blob.data(), info) != grOk || !Serves(info, driver))
     return grInvalidDriver;
-  Device.driver = info;
+  Device.Driver = info;
   return grOk;
 }
 
 // The mode's defaults, the pages blank, page 0 shown and drawn on.
 void EnterMode(int16_t mode) {
-  std::memset(Device.pages, 0, sizeof Device.pages);
-  Device.draw = DrawingState{};
-  Device.shownPage = Device.drawnPage = 0;
-  Device.state = DeviceState::Open;
-  Device.mode = mode;
+  std::memset(Device.Pages, 0, sizeof Device.Pages);
+  Device.Draw = DrawingState{};
+  Device.ShownPage = Device.DrawnPage = 0;
+  Device.State = DeviceState::Open;
+  Device.Mode = mode;
   DisplayPageChanged();
 }
 
 // No mode open; the driver goes with it.
 void LeaveMode() {
-  Device.state = DeviceState::Closed;
-  Device.mode = -1;
+  Device.State = DeviceState::Closed;
+  Device.Mode = -1;
 }
 
 bool IsColour(int colour) { return colour >= 0 && colour <= 15; }
@@ -193,15 +193,15 @@ bool IsColour(int colour) { return colour >= 0 && colour <= 15; }
 // ---------------------------------------------------------------------------
 
 void InitGraphState() {
-  std::memset(Device.pages, 0, sizeof Device.pages);
+  std::memset(Device.Pages, 0, sizeof Device.Pages);
   LeaveMode();
-  Device.pending = grOk;
-  Device.driverFileName[0] = '\0';
-  Device.driverRegistered = false;
-  Device.driver = DriverInfo{};
-  std::fill(std::begin(Device.fonts), std::end(Device.fonts), nullptr);
-  Device.shownPage = Device.drawnPage = 0;
-  Device.draw = DrawingState{};
+  Device.Pending = grOk;
+  Device.DriverFileName[0] = '\0';
+  Device.DriverRegistered = false;
+  Device.Driver = DriverInfo{};
+  std::fill(std::begin(Device.Fonts), std::end(Device.Fonts), nullptr);
+  Device.ShownPage = Device.DrawnPage = 0;
+  Device.Draw = DrawingState{};
 }
 
 int RegisterBGIdriver(const void* driver) {
@@ -211,8 +211,8 @@ int RegisterBGIdriver(const void* driver) {
     GraphFail(result);
     return result;
   }
-  Device.driver = info;
-  Device.driverRegistered = true;
+  Device.Driver = info;
+  Device.DriverRegistered = true;
   return 0;
 }
 
@@ -223,7 +223,7 @@ int RegisterBGIfont(const void* font) {
     GraphFail(static_cast<int16_t>(number));
     return number;
   }
-  Device.fonts[number] = blob;
+  Device.Fonts[number] = blob;
   return number;
 }
 
@@ -246,7 +246,7 @@ void InitGraph(int16_t& driver, int16_t& mode, const std::string& path) {
     mode = EgaLoMode;  // the one mode our driver serves
   }
   int16_t result = driver < 0 ? grNotDetected : LoadDriver(driver, path);
-  if (result == grOk && (mode < 0 || mode > Device.driver.lastMode)) result = grInvalidMode;
+  if (result == grOk && (mode < 0 || mode > Device.Driver.LastMode)) result = grInvalidMode;
   // Opened already by a detection, or not: the mode needs the display.
   if (result == grOk && !DisplayOpen()) result = grNotDetected;
   if (result != grOk) {
@@ -257,14 +257,14 @@ void InitGraph(int16_t& driver, int16_t& mode, const std::string& path) {
 }
 
 int16_t GetGraphMode() {
-  if (Device.state == DeviceState::Open) return Device.mode;
+  if (Device.State == DeviceState::Open) return Device.Mode;
   GraphFail(grNoInitGraph);
   return grNoInitGraph;
 }
 
 void SetGraphMode(int16_t mode) {
-  bool open = Device.state == DeviceState::Open;
-  if (mode < 0 || (open && mode > Device.driver.lastMode)) {
+  bool open = Device.State == DeviceState::Open;
+  if (mode < 0 || (open && mode > Device.Driver.LastMode)) {
     GraphFail(grInvalidMode);
     return;
   }
@@ -276,14 +276,14 @@ void SetGraphMode(int16_t mode) {
 }
 
 void CloseGraph() {
-  if (Device.state == DeviceState::Closed) return;
+  if (Device.State == DeviceState::Closed) return;
   LeaveMode();
   DisplayPageChanged();
 }
 
 int16_t GraphResult() {
-  int16_t result = Device.pending;
-  Device.pending = grOk;
+  int16_t result = Device.Pending;
+  Device.Pending = grOk;
   return result;
 }
 
@@ -291,7 +291,7 @@ std::string GraphErrorMsg(int16_t code) {
   // Fonts are never looked for on disk (an unregistered font number is
   // refused with -14), so the font file named in -8 and -13 stays empty.
   const std::string fontFile;
-  const std::string driverFile = Device.driverFileName;
+  const std::string driverFile = Device.DriverFileName;
   switch (code) {
     case grOk: return "No error";
     case grNoInitGraph: return "(BGI) graphics not installed";
@@ -322,9 +322,9 @@ void SetVisualPage(int page) {
     GraphFail(grError);
     return;
   }
-  bool changed = page != Device.shownPage;
-  Device.shownPage = page;
-  if (changed && Device.state == DeviceState::Open) DisplayPageChanged();
+  bool changed = page != Device.ShownPage;
+  Device.ShownPage = page;
+  if (changed && Device.State == DeviceState::Open) DisplayPageChanged();
 }
 
 void SetActivePage(int page) {
@@ -332,7 +332,7 @@ void SetActivePage(int page) {
     GraphFail(grError);
     return;
   }
-  Device.drawnPage = page;
+  Device.DrawnPage = page;
 }
 
 void ClearDevice() {
@@ -340,9 +340,9 @@ void ClearDevice() {
   MoveTo(0, 0);
 }
 
-uint8_t* PagePixels(int page) { return Device.pages[std::clamp(page, 0, PageCount - 1)]; }
-int VisualPage() { return Device.shownPage; }
-bool GraphicsOpen() { return Device.state == DeviceState::Open; }
+uint8_t* PagePixels(int page) { return Device.Pages[std::clamp(page, 0, PageCount - 1)]; }
+int VisualPage() { return Device.ShownPage; }
+bool GraphicsOpen() { return Device.State == DeviceState::Open; }
 
 // ---------------------------------------------------------------------------
 // graph.h: the drawing state
@@ -353,7 +353,7 @@ void SetColor(int colour) {
     GraphFail(grError);
     return;
   }
-  Device.draw.colour = static_cast<uint8_t>(colour);
+  Device.Draw.Colour = static_cast<uint8_t>(colour);
 }
 
 // The palette is fixed, so colour 0 always shows black; the value is kept
@@ -363,12 +363,12 @@ void SetBkColor(int colour) {
     GraphFail(grError);
     return;
   }
-  Device.draw.bkColour = static_cast<uint8_t>(colour);
+  Device.Draw.BkColour = static_cast<uint8_t>(colour);
 }
 
 void MoveTo(int x, int y) {
-  Device.draw.x = x;
-  Device.draw.y = y;
+  Device.Draw.X = x;
+  Device.Draw.Y = y;
 }
 
 void SetLineStyle(int style, unsigned pattern, int thickness) {
@@ -376,9 +376,9 @@ void SetLineStyle(int style, unsigned pattern, int thickness) {
     GraphFail(grError);
     return;
   }
-  Device.draw.lineStyle = style;
-  Device.draw.linePattern = style == 4 ? static_cast<uint16_t>(pattern) : LinePatterns[style];
-  Device.draw.thickness = thickness;
+  Device.Draw.LineStyle = style;
+  Device.Draw.LinePattern = style == 4 ? static_cast<uint16_t>(pattern) : LinePatterns[style];
+  Device.Draw.Thickness = thickness;
 }
 
 // Pattern 0 fills with the background (colour 0), 1 with the colour; the
@@ -388,15 +388,15 @@ void SetFillStyle(int pattern, int colour) {
     GraphFail(grError);
     return;
   }
-  Device.draw.fillPattern = pattern;
-  Device.draw.fillColour = static_cast<uint8_t>(colour);
+  Device.Draw.FillPattern = pattern;
+  Device.Draw.FillColour = static_cast<uint8_t>(colour);
 }
 
 void SetTextStyle(int font, int direction, int size) {
-  if (font < 0 || font >= FontSlots || (font != DefaultFont && !Device.fonts[font])) {
+  if (font < 0 || font >= FontSlots || (font != DefaultFont && !Device.Fonts[font])) {
     GraphFail(grInvalidFontNum);
-    Device.draw.font = DefaultFont;
-    Device.draw.textSize = 1;
+    Device.Draw.Font = DefaultFont;
+    Device.Draw.TextSize = 1;
     return;
   }
   // Only horizontal text is drawn by this device.
@@ -404,10 +404,10 @@ void SetTextStyle(int font, int direction, int size) {
     GraphFail(grError);
     return;
   }
-  Device.draw.font = font;
-  Device.draw.textSize = font == DefaultFont && size == 0 ? 1 : size;
+  Device.Draw.Font = font;
+  Device.Draw.TextSize = font == DefaultFont && size == 0 ? 1 : size;
 }
 
-int GetX() { return Device.draw.x; }
-int GetY() { return Device.draw.y; }
-int GetColor() { return Device.draw.colour; }
+int GetX() { return Device.Draw.X; }
+int GetY() { return Device.Draw.Y; }
+int GetColor() { return Device.Draw.Colour; }

@@ -14,23 +14,23 @@ enum class DeviceState { Closed, Open };
 
 // What the drawing operations draw with; a mode's opening resets it.
 struct DrawingState {
-  int x = 0, y = 0;              // the current position
-  uint8_t colour = 15;           // lines and text
-  uint8_t bkColour = 0;          // kept only to refuse a wrong one (the palette is fixed)
-  int lineStyle = SolidLn;       // SolidLn .. 4 (the caller's pattern)
-  uint16_t linePattern = 0xFFFF; // the style's 16 pixels, the first in the top bit
-  int thickness = NormWidth;     // NormWidth .. ThickWidth
-  int fillPattern = SolidFill;   // or 0: the fill paints colour 0
-  uint8_t fillColour = 15;
-  int font = DefaultFont;        // or a registered stroked font
-  int textSize = 1;              // the font's scale
+  int X = 0, Y = 0;              // the current position
+  uint8_t Colour = 15;           // lines and text
+  uint8_t BkColour = 0;          // kept only to refuse a wrong one (the palette is fixed)
+  int LineStyle = SolidLn;       // SolidLn .. 4 (the caller's pattern)
+  uint16_t LinePattern = 0xFFFF; // the style's 16 pixels, the first in the top bit
+  int Thickness = NormWidth;     // NormWidth .. ThickWidth
+  int FillPattern = SolidFill;   // or 0: the fill paints colour 0
+  uint8_t FillColour = 15;
+  int Font = DefaultFont;        // or a registered stroked font
+  int TextSize = 1;              // the font's scale
 };
 
 // A registered or loaded driver: the adapters it serves, its one mode.
 struct DriverInfo {
-  int adapters[3];
-  int adapterCount;
-  int lastMode;
+  int Adapters[3];
+  int AdapterCount;
+  int LastMode;
 };
 
 constexpr int FontSlots = 5;  // DefaultFont and the four stroked fonts
@@ -38,24 +38,24 @@ constexpr int FontSlots = 5;  // DefaultFont and the four stroked fonts
 // The whole device; lives from InitGraphState to the end of the process.
 struct DeviceRecord {
   // Cache-line aligned: whole-page passes run at the same speed in every build.
-  alignas(64) uint8_t pages[PageCount][PageBytes];
-  DeviceState state;
-  int16_t mode;                         // the open mode; -1 while Closed
-  int16_t pending;                      // the graphics result GraphResult returns
-  char driverFileName[13];              // the driver file last looked for, for -3 and -4
-  bool driverRegistered;                // EGAVGA handed over by RegisterBGIdriver
-  DriverInfo driver;                    // the registered or loaded driver
-  const unsigned char* fonts[FontSlots];  // registered stroked fonts by number
-  int shownPage;                        // the page the display shows
-  int drawnPage;                        // the active page, drawn on
-  DrawingState draw;
+  alignas(64) uint8_t Pages[PageCount][PageBytes];
+  DeviceState State;
+  int16_t Mode;                         // the open mode; -1 while Closed
+  int16_t Pending;                      // the graphics result GraphResult returns
+  char DriverFileName[13];              // the driver file last looked for, for -3 and -4
+  bool DriverRegistered;                // EGAVGA handed over by RegisterBGIdriver
+  DriverInfo Driver;                    // the registered or loaded driver
+  const unsigned char* Fonts[FontSlots];  // registered stroked fonts by number
+  int ShownPage;                        // the page the display shows
+  int DrawnPage;                        // the active page, drawn on
+  DrawingState Draw;
 };
 extern DeviceRecord Device;
 
 // Leaves code as the pending graphics result.
 void GraphFail(int16_t code);
 // The active page's pixels.
-inline uint8_t* ActivePage() { return Device.pages[Device.drawnPage]; }
+inline uint8_t* ActivePage() { return Device.Pages[Device.DrawnPage]; }
 // A 32-bit little-endian number (blob and image headers).
 inline uint32_t Read32(const unsigned char* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);

@@ -65,15 +65,15 @@ void PatternLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint16_t patter
 // A line in the current style, colour and thickness: a thick one is three
 // lines side by side across its longer axis.
 void StyledLine(int x1, int y1, int x2, int y2) {
-  const DrawingState& draw = Device.draw;
-  if (draw.thickness != ThickWidth) {
-    PatternLine(x1, y1, x2, y2, draw.linePattern, draw.colour);
+  const DrawingState& draw = Device.Draw;
+  if (draw.Thickness != ThickWidth) {
+    PatternLine(x1, y1, x2, y2, draw.LinePattern, draw.Colour);
     return;
   }
   bool shallow = std::abs(int64_t{x2} - x1) >= std::abs(int64_t{y2} - y1);
   for (int64_t offset = -1; offset <= 1; ++offset) {
-    if (shallow) PatternLine(x1, y1 + offset, x2, y2 + offset, draw.linePattern, draw.colour);
-    else PatternLine(x1 + offset, y1, x2 + offset, y2, draw.linePattern, draw.colour);
+    if (shallow) PatternLine(x1, y1 + offset, x2, y2 + offset, draw.LinePattern, draw.Colour);
+    else PatternLine(x1 + offset, y1, x2 + offset, y2, draw.LinePattern, draw.Colour);
   }
 }
 
@@ -88,13 +88,13 @@ void StyledLine(int x1, int y1, int x2, int y2) {
 constexpr uint8_t FillMark = 0xFF;
 
 struct Span {
-  int offset;  // of its left end in the page
-  int length;
+  int Offset;  // of its left end in the page
+  int Length;
 };
 
 // Row y to be searched over [xl, xr]; row y - dy, beside it, is done there.
 struct Seed {
-  int y, xl, xr, dy;
+  int Y, Xl, Xr, Dy;
 };
 
 // The first open pixel (neither wall nor marked) in [x, end), or end.
@@ -131,18 +131,18 @@ void ScanlineFill(int x, int y, uint8_t border, uint8_t fill) {
   while (!stack.empty()) {
     Seed seed = stack.back();
     stack.pop_back();
-    uint8_t* row = page + seed.y * ScreenWidth;
-    for (int at = SeekOpen(row, seed.xl, seed.xr + 1, border); at <= seed.xr;
-         at = SeekOpen(row, at, seed.xr + 1, border)) {
+    uint8_t* row = page + seed.Y * ScreenWidth;
+    for (int at = SeekOpen(row, seed.Xl, seed.Xr + 1, border); at <= seed.Xr;
+         at = SeekOpen(row, at, seed.Xr + 1, border)) {
       auto [left, right] = MarkRun(row, at, border);
-      spans.push_back({seed.y * ScreenWidth + left, right - left + 1});
-      Push(stack, seed.y + seed.dy, left, right, seed.dy);
-      Push(stack, seed.y - seed.dy, left, seed.xl - 1, -seed.dy);
-      Push(stack, seed.y - seed.dy, seed.xr + 1, right, -seed.dy);
+      spans.push_back({seed.Y * ScreenWidth + left, right - left + 1});
+      Push(stack, seed.Y + seed.Dy, left, right, seed.Dy);
+      Push(stack, seed.Y - seed.Dy, left, seed.Xl - 1, -seed.Dy);
+      Push(stack, seed.Y - seed.Dy, seed.Xr + 1, right, -seed.Dy);
       at = right + 1;
     }
   }
-  for (const Span& span : spans) std::memset(page + span.offset, fill, static_cast<std::size_t>(span.length));
+  for (const Span& span : spans) std::memset(page + span.Offset, fill, static_cast<std::size_t>(span.Length));
 }
 
 // ---------------------------------------------------------------------------
@@ -171,7 +171,7 @@ uint8_t Combine(int op, uint8_t page, uint8_t image) {
 // The built-in font: a character is drawn only when its whole cell is on the
 // screen; skipped or not, it takes its cell's width.
 void BitmapText(int x, int y, const std::string& text) {
-  int scale = Device.draw.textSize, cell = 8 * scale;
+  int scale = Device.Draw.TextSize, cell = 8 * scale;
   uint8_t* page = ActivePage();
   for (unsigned char ch : text) {
     if (OnScreen(x, y) && OnScreen(int64_t{x} + cell - 1, int64_t{y} + cell - 1)) {
@@ -180,7 +180,7 @@ void BitmapText(int x, int y, const std::string& text) {
         uint8_t* out = page + (y + r) * ScreenWidth + x;
         uint8_t bits = rows[r / scale];
         for (int c = 0; c < 8; ++c)
-          if (bits & (0x80 >> c)) std::memset(out + c * scale, Device.draw.colour, static_cast<std::size_t>(scale));
+          if (bits & (0x80 >> c)) std::memset(out + c * scale, Device.Draw.Colour, static_cast<std::size_t>(scale));
       }
     }
     x += cell;
@@ -194,7 +194,7 @@ void BitmapText(int x, int y, const std::string& text) {
 // ---------------------------------------------------------------------------
 
 void LineTo(int x, int y) {
-  StyledLine(Device.draw.x, Device.draw.y, x, y);
+  StyledLine(Device.Draw.X, Device.Draw.Y, x, y);
   MoveTo(x, y);
 }
 
@@ -213,7 +213,7 @@ void FloodFill(int x, int y, int border) {
   if (!OnScreen(x, y)) return;
   uint8_t wall = static_cast<uint8_t>(border & 15);
   if (ActivePage()[y * ScreenWidth + x] == wall) return;
-  uint8_t fill = Device.draw.fillPattern == SolidFill ? Device.draw.fillColour : 0;
+  uint8_t fill = Device.Draw.FillPattern == SolidFill ? Device.Draw.FillColour : 0;
   try {
     ScanlineFill(x, y, wall, fill);
   } catch (const std::bad_alloc&) {
@@ -271,13 +271,13 @@ int GetPixel(int x, int y) { return OnScreen(x, y) ? ActivePage()[y * ScreenWidt
 // ---------------------------------------------------------------------------
 
 void OutTextXY(int x, int y, const std::string& text) {
-  const DrawingState& draw = Device.draw;
-  if (draw.font == DefaultFont) {
+  const DrawingState& draw = Device.Draw;
+  if (draw.Font == DefaultFont) {
     BitmapText(x, y, text);
     return;
   }
-  DrawStrokedText(Device.fonts[draw.font], draw.textSize, x, y,
-                  reinterpret_cast<const unsigned char*>(text.data()), text.size(), draw.colour);
+  DrawStrokedText(Device.Fonts[draw.Font], draw.TextSize, x, y,
+                  reinterpret_cast<const unsigned char*>(text.data()), text.size(), draw.Colour);
 }
 
 void PaintGlyphCell(int page, int x, int y, unsigned char ch, uint8_t fg, uint8_t bg) {

@@ -26,17 +26,17 @@
 namespace {
 
 struct HeadlessRecord {
-  int64_t clockMs = 0;        // virtual: moves only when a timed wait runs out
-  std::string framesDir;      // --frames; empty: no frame files
-  std::string tracePath;      // --trace; empty: no trace
-  int trace = -1;             // its descriptor, open from the arguments to the end
-  off_t traceLength = 0;      // bytes of whole lines written to it
-  int frameNumber = 0;        // of the last frame written
-  bool inputEnded = false;    // standard input reached its end (or failed)
-  ByteKeyboard keyboard;      // standard input's UTF-8 decoding between bytes
-  unsigned char buffer[4096]; // standard input read ahead
-  std::size_t bufferLength = 0;
-  std::size_t bufferPos = 0;
+  int64_t ClockMs = 0;        // virtual: moves only when a timed wait runs out
+  std::string FramesDir;      // --frames; empty: no frame files
+  std::string TracePath;      // --trace; empty: no trace
+  int Trace = -1;             // its descriptor, open from the arguments to the end
+  off_t TraceLength = 0;      // bytes of whole lines written to it
+  int FrameNumber = 0;        // of the last frame written
+  bool InputEnded = false;    // standard input reached its end (or failed)
+  ByteKeyboard Keyboard;      // standard input's UTF-8 decoding between bytes
+  unsigned char Buffer[4096]; // standard input read ahead
+  std::size_t BufferLength = 0;
+  std::size_t BufferPos = 0;
 };
 
 HeadlessRecord Headless;
@@ -102,11 +102,11 @@ int OpenTraceFile(const char* path) {
 }
 
 void OpenTrace(const char* path) {
-  if (Headless.trace >= 0) close(Headless.trace);
-  Headless.trace = OpenTraceFile(path);
-  Headless.tracePath = path;
-  Headless.traceLength = 0;
-  if (Headless.trace < 0) UsageError(std::string("cannot write the trace file ") + path);
+  if (Headless.Trace >= 0) close(Headless.Trace);
+  Headless.Trace = OpenTraceFile(path);
+  Headless.TracePath = path;
+  Headless.TraceLength = 0;
+  if (Headless.Trace < 0) UsageError(std::string("cannot write the trace file ") + path);
 }
 
 // Appends one whole line to the trace; a line the device took only in part is
@@ -114,24 +114,24 @@ void OpenTrace(const char* path) {
 bool WriteTraceLine(const std::string& line) {
   std::size_t done = 0;
   while (done < line.size()) {
-    ssize_t n = write(Headless.trace, line.data() + done, line.size() - done);
+    ssize_t n = write(Headless.Trace, line.data() + done, line.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       int why = n < 0 ? errno : ENOSPC;
-      if (done > 0) (void)!ftruncate(Headless.trace, Headless.traceLength);
+      if (done > 0) (void)!ftruncate(Headless.Trace, Headless.TraceLength);
       errno = why;
       return false;
     }
     done += static_cast<std::size_t>(n);
   }
-  Headless.traceLength += static_cast<off_t>(done);
+  Headless.TraceLength += static_cast<off_t>(done);
   return true;
 }
 
 void TraceLine(const std::string& what, const std::string& frame) {
-  if (Headless.trace < 0) return;
-  std::string line = std::to_string(Headless.clockMs) + " " + what + (frame.empty() ? "" : " ") + frame + "\n";
-  if (!WriteTraceLine(line)) WriteFailed("the trace file " + Headless.tracePath, errno);
+  if (Headless.Trace < 0) return;
+  std::string line = std::to_string(Headless.ClockMs) + " " + what + (frame.empty() ? "" : " ") + frame + "\n";
+  if (!WriteTraceLine(line)) WriteFailed("the trace file " + Headless.TracePath, errno);
 }
 
 void MakeFramesDir(const char* path) {
@@ -139,17 +139,17 @@ void MakeFramesDir(const char* path) {
   std::filesystem::create_directories(path, failure);
   if (!std::filesystem::is_directory(path, failure))
     UsageError(std::string("cannot make the frames folder ") + path);
-  Headless.framesDir = path;
+  Headless.FramesDir = path;
 }
 
 // The shown page as the next frame file; its name, or empty without --frames.
 std::string WriteFrame() {
-  if (Headless.framesDir.empty()) return {};
+  if (Headless.FramesDir.empty()) return {};
   char name[16];
-  std::snprintf(name, sizeof name, "%04d.png", ++Headless.frameNumber);
+  std::snprintf(name, sizeof name, "%04d.png", ++Headless.FrameNumber);
   static uint8_t blank[PageBytes];
   const uint8_t* pixels = GraphicsOpen() ? PagePixels(VisualPage()) : blank;
-  std::string path = Headless.framesDir + "/" + name;
+  std::string path = Headless.FramesDir + "/" + name;
   errno = 0;
   if (!WriteIndexedPng(path, pixels, ScreenWidth, ScreenHeight)) {
     int why = errno ? errno : EIO;
@@ -175,7 +175,7 @@ void WaitForInput() {
 // One read of standard input: its bytes, 0 at its end, -1 when it failed.
 ssize_t ReadInput() {
   for (;;) {
-    ssize_t n = read(0, Headless.buffer, sizeof Headless.buffer);
+    ssize_t n = read(0, Headless.Buffer, sizeof Headless.Buffer);
     if (n >= 0) return n;
     if (errno == EAGAIN || errno == EWOULDBLOCK) WaitForInput();
     else if (errno != EINTR) return -1;
@@ -183,17 +183,17 @@ ssize_t ReadInput() {
 }
 
 int NextByte() {
-  if (Headless.bufferPos == Headless.bufferLength) {
-    if (Headless.inputEnded) return -1;
+  if (Headless.BufferPos == Headless.BufferLength) {
+    if (Headless.InputEnded) return -1;
     ssize_t n = ReadInput();
     if (n <= 0) {
-      Headless.inputEnded = true;
+      Headless.InputEnded = true;
       return -1;
     }
-    Headless.bufferLength = static_cast<std::size_t>(n);
-    Headless.bufferPos = 0;
+    Headless.BufferLength = static_cast<std::size_t>(n);
+    Headless.BufferPos = 0;
   }
-  return Headless.buffer[Headless.bufferPos++];
+  return Headless.Buffer[Headless.BufferPos++];
 }
 
 }  // namespace
@@ -232,13 +232,13 @@ void DisplayWaitBegins(WaitKind kind, int ms) {
 int DisplayNextKey(int64_t deadlineMs) {
   // Keys come only when a line is wanted, so a timed wait always runs out.
   if (deadlineMs >= 0) {
-    if (deadlineMs > Headless.clockMs) Headless.clockMs = deadlineMs;
+    if (deadlineMs > Headless.ClockMs) Headless.ClockMs = deadlineMs;
     return KeyNone;
   }
   for (;;) {
     int byte = NextByte();
     if (byte < 0) return KeyClosed;
-    int key = KeyOfByte(Headless.keyboard, static_cast<unsigned char>(byte));
+    int key = KeyOfByte(Headless.Keyboard, static_cast<unsigned char>(byte));
     if (key != KeyNone) return key;
   }
 }
@@ -255,10 +255,10 @@ bool DisplayWaitWritable(int fd, int timeoutMs) {
   }
 }
 
-int64_t DisplayNowMs() { return Headless.clockMs; }
+int64_t DisplayNowMs() { return Headless.ClockMs; }
 
 void DisplayClose(int exitCode) {
   TraceMoment("exit " + std::to_string(exitCode));
-  if (Headless.trace >= 0 && close(Headless.trace) != 0) WriteFailed("the trace file " + Headless.tracePath, errno);
-  Headless.trace = -1;
+  if (Headless.Trace >= 0 && close(Headless.Trace) != 0) WriteFailed("the trace file " + Headless.TracePath, errno);
+  Headless.Trace = -1;
 }

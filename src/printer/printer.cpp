@@ -11,46 +11,46 @@
 namespace {
 
 struct PrinterRecord {
-  std::string path = "LPT1";  // the device; a link or named pipe is followed
-  bool open = false;          // the device is open, from the job's first byte to its end
-  bool failed = false;        // a write of this job failed; the rest is skipped
-  bool lineOpen = false;      // the last byte the device took was not a line feed
-  bool owesLineEnd = false;   // a job failed with its line open: the next one starts with CR LF
+  std::string Path = "LPT1";  // the device; a link or named pipe is followed
+  bool Open = false;          // the device is open, from the job's first byte to its end
+  bool Failed = false;        // a write of this job failed; the rest is skipped
+  bool LineOpen = false;      // the last byte the device took was not a line feed
+  bool OwesLineEnd = false;   // a job failed with its line open: the next one starts with CR LF
 };
 
 PrinterRecord Printer;
 
 void CloseDevice() {
-  if (Printer.open) PrinterDeviceClose();
-  Printer.open = false;
+  if (Printer.Open) PrinterDeviceClose();
+  Printer.Open = false;
 }
 
 void Fail() {
   CloseDevice();
-  Printer.failed = true;
-  if (Printer.lineOpen) Printer.owesLineEnd = true;
+  Printer.Failed = true;
+  if (Printer.LineOpen) Printer.OwesLineEnd = true;
 }
 
 // Passes bytes to the device; false when it took fewer.
 bool Send(const std::string& bytes) {
   std::size_t taken = PrinterDeviceWrite(bytes.data(), bytes.size());
-  if (taken > 0) Printer.lineOpen = bytes[taken - 1] != '\n';
+  if (taken > 0) Printer.LineOpen = bytes[taken - 1] != '\n';
   return taken == bytes.size();
 }
 
 // The job's first byte: open the device, and end a line a failed job left open.
 bool OpenForJob() {
-  Printer.open = PrinterDeviceOpen(Printer.path);
-  if (!Printer.open) return false;
-  if (!Printer.owesLineEnd) return true;
+  Printer.Open = PrinterDeviceOpen(Printer.Path);
+  if (!Printer.Open) return false;
+  if (!Printer.OwesLineEnd) return true;
   if (!Send("\r\n")) return false;
-  Printer.owesLineEnd = false;
+  Printer.OwesLineEnd = false;
   return true;
 }
 
 void Emit(const std::string& bytes) {
-  if (Printer.failed || bytes.empty()) return;
-  if (!Printer.open && !OpenForJob()) {
+  if (Printer.Failed || bytes.empty()) return;
+  if (!Printer.Open && !OpenForJob()) {
     Fail();
     return;
   }
@@ -69,14 +69,14 @@ std::string Field(const std::string& value, int width) {
 
 void InitPrinter() {
   PrinterDeviceInit();
-  Printer = PrinterRecord{Printer.path};
+  Printer = PrinterRecord{Printer.Path};
 }
 
-void SetPrinterPath(const std::string& path) { Printer.path = path; }
+void SetPrinterPath(const std::string& path) { Printer.Path = path; }
 
 void PrinterBeginJob() {
   CloseDevice();
-  Printer.failed = false;
+  Printer.Failed = false;
 }
 
 void PrintText(const std::string& text, int width) { Emit(Field(text, width)); }
@@ -86,4 +86,4 @@ void PrintLineEnd() { Emit("\r\n"); }
 
 void PrinterEndJob() { CloseDevice(); }
 
-bool PrinterFailed() { return Printer.failed; }
+bool PrinterFailed() { return Printer.Failed; }

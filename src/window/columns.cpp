@@ -38,7 +38,7 @@ std::vector<ColumnTap> PlanColumns(int width) {
 void ColourRow(const uint8_t* row, const std::vector<ColumnTap>& columns, const uint32_t colours[16],
                uint32_t* out) {
   for (const ColumnTap& tap : columns) {
-    uint8_t a = row[tap.left] & 15, b = row[tap.right] & 15;
-    *out++ = tap.weight && a != b ? Blend(colours[a], colours[b], tap.weight) : colours[a];
+    uint8_t a = row[tap.Left] & 15, b = row[tap.Right] & 15;
+    *out++ = tap.Weight && a != b ? Blend(colours[a], colours[b], tap.Weight) : colours[a];
   }
 }

@@ -9,9 +9,9 @@
 // One column of the picture's rows: the page columns it samples, and the
 // share of the right one in 256ths (0 where both are one page pixel).
 struct ColumnTap {
-  uint16_t left;
-  uint16_t right;
-  uint16_t weight;
+  uint16_t Left;
+  uint16_t Right;
+  uint16_t Weight;
 };
 
 // The plan of a picture this many columns wide (at least 1), made from the

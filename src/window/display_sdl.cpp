@@ -36,18 +36,18 @@ const char* const WindowTitle = "Biorhythm";
 constexpr int PictureWidth(int k) { return (800 * k + 1) / 3; }
 
 struct TypedKey {
-  int key;
-  uint32_t eventMs;  // the SDL timestamp of its event
+  int Key;
+  uint32_t EventMs;  // the SDL timestamp of its event
 };
 
 struct WindowRecord {
-  SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* page = nullptr;       // the shown page in colour, at the picture's width x 200
-  int pageWidth = 0;
-  std::vector<ColumnTap> columns;    // how each column of page is sampled
-  bool presented = false;            // something was presented: PresentedPixels is on screen
-  std::deque<TypedKey> keys;         // keys decoded from events, not yet returned
+  SDL_Window* Window = nullptr;
+  SDL_Renderer* Renderer = nullptr;
+  SDL_Texture* Page = nullptr;       // the shown page in colour, at the picture's width x 200
+  int PageWidth = 0;
+  std::vector<ColumnTap> Columns;    // how each column of page is sampled
+  bool Presented = false;            // something was presented: PresentedPixels is on screen
+  std::deque<TypedKey> Keys;         // keys decoded from events, not yet returned
 };
 
 WindowRecord Window;
@@ -62,14 +62,14 @@ const uint8_t* ShownPixels() {
 
 // The page texture for a picture this wide, made again when the width changes.
 bool PreparePage(int width) {
-  if (Window.page && Window.pageWidth == width) return true;
-  if (Window.page) SDL_DestroyTexture(Window.page);
-  Window.page = SDL_CreateTexture(Window.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width,
+  if (Window.Page && Window.PageWidth == width) return true;
+  if (Window.Page) SDL_DestroyTexture(Window.Page);
+  Window.Page = SDL_CreateTexture(Window.Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width,
                                   ScreenHeight);
-  Window.pageWidth = width;
-  if (!Window.page) return false;
-  SDL_SetTextureScaleMode(Window.page, SDL_ScaleModeNearest);
-  Window.columns = PlanColumns(width);
+  Window.PageWidth = width;
+  if (!Window.Page) return false;
+  SDL_SetTextureScaleMode(Window.Page, SDL_ScaleModeNearest);
+  Window.Columns = PlanColumns(width);
   return true;
 }
 
@@ -83,7 +83,7 @@ bool RowPresented(const uint8_t* pixels, int y) {
 // echoed key is 8 rows.
 void UploadPage(int width) {
   const uint8_t* pixels = ShownPixels();
-  bool whole = !Window.presented || !Window.page || Window.pageWidth != width;
+  bool whole = !Window.Presented || !Window.Page || Window.PageWidth != width;
   if (!PreparePage(width)) return;
   int first = 0, end = ScreenHeight;
   while (!whole && first < end && RowPresented(pixels, first)) ++first;
@@ -91,15 +91,15 @@ void UploadPage(int width) {
   SDL_Rect band{0, first, width, end - first};
   void* locked = nullptr;
   int pitch = 0;
-  if (first == end || SDL_LockTexture(Window.page, &band, &locked, &pitch) != 0) return;
+  if (first == end || SDL_LockTexture(Window.Page, &band, &locked, &pitch) != 0) return;
   uint32_t colours[16];
   for (int i = 0; i < 16; ++i) colours[i] = 0xFF000000u | EgaPalette[i];
   for (int y = first; y < end; ++y) {
     const uint8_t* row = pixels + y * ScreenWidth;
     uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked) + (y - first) * pitch);
-    ColourRow(row, Window.columns, colours, out);
+    ColourRow(row, Window.Columns, colours, out);
   }
-  SDL_UnlockTexture(Window.page);
+  SDL_UnlockTexture(Window.Page);
   std::memcpy(PresentedPixels, pixels, PageBytes);
 }
 
@@ -112,25 +112,25 @@ SDL_Rect Letterbox(int outWidth, int outHeight) {
 }
 
 void Present() {
-  if (!Window.renderer) return;
+  if (!Window.Renderer) return;
   int outWidth = 0, outHeight = 0;
-  SDL_GetRendererOutputSize(Window.renderer, &outWidth, &outHeight);
+  SDL_GetRendererOutputSize(Window.Renderer, &outWidth, &outHeight);
   SDL_Rect target = Letterbox(outWidth, outHeight);
   UploadPage(std::max(target.w, 1));
   // The bars are filled, not cleared: under Wayland, SDL 2.26's GL renderers
   // leave a cleared buffer transparent, and the bars then show what lies
   // behind the window.
-  SDL_SetRenderDrawColor(Window.renderer, 0, 0, 0, 255);
-  SDL_RenderFillRect(Window.renderer, nullptr);
-  SDL_RenderCopy(Window.renderer, Window.page, nullptr, &target);
-  SDL_RenderPresent(Window.renderer);
-  Window.presented = true;
+  SDL_SetRenderDrawColor(Window.Renderer, 0, 0, 0, 255);
+  SDL_RenderFillRect(Window.Renderer, nullptr);
+  SDL_RenderCopy(Window.Renderer, Window.Page, nullptr, &target);
+  SDL_RenderPresent(Window.Renderer);
+  Window.Presented = true;
   LatencyMark('P', SDL_GetTicks());
 }
 
 // Presents unless the window shows this very page already.
 void PresentChanges() {
-  if (!Window.presented || std::memcmp(PresentedPixels, ShownPixels(), PageBytes) != 0) Present();
+  if (!Window.Presented || std::memcmp(PresentedPixels, ShownPixels(), PageBytes) != 0) Present();
 }
 
 // ---- Window commands: screenshots and full screen ----
@@ -152,7 +152,7 @@ uint32_t EndNotice(uint32_t, void*) {
 // moment, and on standard error with the reason.
 void TellShotNotSaved(const std::string& why) {
   std::fprintf(stderr, "biorhythm: the screen was not saved: %s\n", why.c_str());
-  SDL_SetWindowTitle(Window.window, "Biorhythm - the screen was not saved");
+  SDL_SetWindowTitle(Window.Window, "Biorhythm - the screen was not saved");
   if (NoticeEventType() != static_cast<uint32_t>(-1) && SDL_InitSubSystem(SDL_INIT_TIMER) == 0)
     SDL_AddTimer(NoticeMs, EndNotice, nullptr);
 }
@@ -164,15 +164,15 @@ void SaveShownPage() {
 }
 
 void ToggleFullScreen() {
-  bool full = SDL_GetWindowFlags(Window.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(Window.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  bool full = SDL_GetWindowFlags(Window.Window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(Window.Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   Present();
 }
 
 // The key presses the window keeps for itself; the program never sees them.
 struct CommandKey {
-  SDL_Keycode sym;
-  uint16_t held;  // a modifier that must be held (either side), or 0
+  SDL_Keycode Sym;
+  uint16_t Held;  // a modifier that must be held (either side), or 0
   void (*run)();
 };
 
@@ -185,15 +185,15 @@ const CommandKey CommandKeys[] = {
 // The window command of a key press, or null.
 const CommandKey* CommandOf(const SDL_Keysym& keysym) {
   for (const CommandKey& command : CommandKeys)
-    if (keysym.sym == command.sym && (!command.held || (keysym.mod & command.held))) return &command;
+    if (keysym.sym == command.Sym && (!command.Held || (keysym.mod & command.Held))) return &command;
   return nullptr;
 }
 
 // ---- Keys for the program ----
 
 void QueueKey(int key, uint32_t eventMs) {
-  if (key == KeyNone || Window.keys.size() >= KeyQueueLimit) return;
-  Window.keys.push_back({key, eventMs});
+  if (key == KeyNone || Window.Keys.size() >= KeyQueueLimit) return;
+  Window.Keys.push_back({key, eventMs});
 }
 
 // UTF-8 text as the keyboard layout, a dead key, compose or an input method
@@ -234,14 +234,14 @@ bool NeedsRepaint(uint8_t windowEvent) {
 
 void HandleEvent(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT: Window.keys.assign(1, {KeyClosed, event.quit.timestamp}); break;  // keys typed ahead go
+    case SDL_QUIT: Window.Keys.assign(1, {KeyClosed, event.quit.timestamp}); break;  // keys typed ahead go
     case SDL_WINDOWEVENT:
       if (NeedsRepaint(event.window.event)) Present();
       break;
     case SDL_TEXTINPUT: TypeText(event.text); break;
     case SDL_KEYDOWN: HandlePress(event.key); break;
     default:
-      if (event.type == NoticeEventType()) SDL_SetWindowTitle(Window.window, WindowTitle);
+      if (event.type == NoticeEventType()) SDL_SetWindowTitle(Window.Window, WindowTitle);
       break;
   }
 }
@@ -277,9 +277,9 @@ int FirstFactor() {
 }
 
 bool CreateRenderer() {
-  Window.renderer = SDL_CreateRenderer(Window.window, -1, SDL_RENDERER_TARGETTEXTURE);
-  if (!Window.renderer) Window.renderer = SDL_CreateRenderer(Window.window, -1, SDL_RENDERER_SOFTWARE);
-  return Window.renderer && PreparePage(ScreenWidth);
+  Window.Renderer = SDL_CreateRenderer(Window.Window, -1, SDL_RENDERER_TARGETTEXTURE);
+  if (!Window.Renderer) Window.Renderer = SDL_CreateRenderer(Window.Window, -1, SDL_RENDERER_SOFTWARE);
+  return Window.Renderer && PreparePage(ScreenWidth);
 }
 
 // The title's bird (data/biorhythm.png, compiled in) as the window's icon.
@@ -289,7 +289,7 @@ void SetIcon() {
       const_cast<unsigned char*>(WindowIconRgba), WindowIconWidth, WindowIconHeight, 32,
       WindowIconWidth * 4, SDL_PIXELFORMAT_RGBA32);
   if (!icon) return;
-  SDL_SetWindowIcon(Window.window, icon);
+  SDL_SetWindowIcon(Window.Window, icon);
   SDL_FreeSurface(icon);
 }
 
@@ -320,7 +320,7 @@ ProgramOptions DisplayParseArguments(int argc, char** argv) {
 }
 
 bool DisplayOpen() {
-  if (Window.window) return true;
+  if (Window.Window) return true;
   // SDL's own handlers turn SIGINT and SIGTERM into a quit event, which a
   // wait blocked on the X connection does not see until the next X event;
   // the default action ends the process at once.
@@ -332,14 +332,14 @@ bool DisplayOpen() {
     return false;
   }
   int k = FirstFactor();
-  Window.window = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, PictureWidth(k),
+  Window.Window = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, PictureWidth(k),
                                    ScreenHeight * k, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!Window.window || !CreateRenderer()) {
+  if (!Window.Window || !CreateRenderer()) {
     SDL_Quit();
     Window = WindowRecord{};
     return false;
   }
-  SDL_SetWindowMinimumSize(Window.window, PictureWidth(1), ScreenHeight);
+  SDL_SetWindowMinimumSize(Window.Window, PictureWidth(1), ScreenHeight);
   SetIcon();
   IgnoreUnusedEvents();
   SDL_StartTextInput();
@@ -355,12 +355,12 @@ void DisplayWaitBegins(WaitKind kind, int ms) {
 }
 
 int DisplayNextKey(int64_t deadlineMs) {
-  if (!Window.window) return KeyClosed;
+  if (!Window.Window) return KeyClosed;
   // The echo of keys just taken (from the console's type-ahead too) is drawn
   // between waits; a cheap comparison tells whether it still has to be shown.
   PresentChanges();
   SDL_Event event;
-  while (Window.keys.empty()) {
+  while (Window.Keys.empty()) {
     if (!WaitForEvent(deadlineMs, event)) {
       if (deadlineMs >= 0) {
         LatencyMark('E', SDL_GetTicks());
@@ -370,10 +370,10 @@ int DisplayNextKey(int64_t deadlineMs) {
     }
     HandleEvent(event);
   }
-  TypedKey typed = Window.keys.front();
-  Window.keys.pop_front();
-  LatencyMark('K', typed.eventMs);
-  return typed.key;
+  TypedKey typed = Window.Keys.front();
+  Window.Keys.pop_front();
+  LatencyMark('K', typed.EventMs);
+  return typed.Key;
 }
 
 // ---- Waiting on the printer ----
@@ -382,8 +382,8 @@ namespace {
 
 // A close or Ctrl-Break among the keys not yet taken ends a printer wait.
 bool EndingKeyQueued() {
-  for (const TypedKey& typed : Window.keys)
-    if (typed.key == KeyClosed || typed.key == KeyBreak) return true;
+  for (const TypedKey& typed : Window.Keys)
+    if (typed.Key == KeyClosed || typed.Key == KeyBreak) return true;
   return false;
 }
 
@@ -394,7 +394,7 @@ bool AwaitWritable(const FdWatch& watch, int64_t deadlineMs) {
   while (!EndingKeyQueued()) {
     if (!WaitForEvent(deadlineMs, event)) return false;
     if (event.type == FdWatchEventType()) {
-      if (event.user.code == watch.serial) return true;
+      if (event.user.code == watch.Serial) return true;
       continue;  // a late event of an earlier wait
     }
     HandleEvent(event);
@@ -409,7 +409,7 @@ bool AwaitWritable(const FdWatch& watch, int64_t deadlineMs) {
 // answering: repaints, a close, Ctrl-Break.
 bool DisplayWaitWritable(int fd, int timeoutMs) {
   FdWatch watch;
-  if (!Window.window || !FdWatchStart(fd, watch)) return false;
+  if (!Window.Window || !FdWatchStart(fd, watch)) return false;
   // Presenting with the watcher started is safe: it only posts an event.
   PresentChanges();
   bool writable = AwaitWritable(watch, DisplayNowMs() + timeoutMs);

@@ -13,15 +13,15 @@ namespace {
 constexpr std::size_t LogSize = 8192;  // marks kept: the last ones
 
 struct Mark {
-  char kind;
-  uint32_t eventMs;
-  uint64_t atUs;  // when it happened, on the performance counter
+  char Kind;
+  uint32_t EventMs;
+  uint64_t AtUs;  // when it happened, on the performance counter
 };
 
 struct LogRecord {
-  const char* path = nullptr;  // null: no log asked for
-  std::vector<Mark> ring;
-  std::size_t next = 0;        // marks made so far
+  const char* Path = nullptr;  // null: no log asked for
+  std::vector<Mark> Ring;
+  std::size_t Next = 0;        // marks made so far
 };
 
 LogRecord Log;
@@ -35,23 +35,23 @@ uint64_t MicrosNow() {
 }  // namespace
 
 void LatencyLogOpen() {
-  Log.path = std::getenv("BIORHYTHM_LATENCY_LOG");
-  if (Log.path) Log.ring.resize(LogSize);
+  Log.Path = std::getenv("BIORHYTHM_LATENCY_LOG");
+  if (Log.Path) Log.Ring.resize(LogSize);
 }
 
 void LatencyMark(char kind, uint32_t eventMs) {
-  if (!Log.path) return;
-  Log.ring[Log.next % LogSize] = {kind, eventMs, MicrosNow()};
-  ++Log.next;
+  if (!Log.Path) return;
+  Log.Ring[Log.Next % LogSize] = {kind, eventMs, MicrosNow()};
+  ++Log.Next;
 }
 
 void LatencyLogWrite() {
-  if (!Log.path) return;
-  FILE* out = std::fopen(Log.path, "w");
+  if (!Log.Path) return;
+  FILE* out = std::fopen(Log.Path, "w");
   if (!out) return;
-  for (std::size_t i = Log.next > LogSize ? Log.next - LogSize : 0; i < Log.next; ++i) {
-    const Mark& m = Log.ring[i % LogSize];
-    std::fprintf(out, "%c %u %llu\n", m.kind, m.eventMs, static_cast<unsigned long long>(m.atUs));
+  for (std::size_t i = Log.Next > LogSize ? Log.Next - LogSize : 0; i < Log.Next; ++i) {
+    const Mark& m = Log.Ring[i % LogSize];
+    std::fprintf(out, "%c %u %llu\n", m.Kind, m.EventMs, static_cast<unsigned long long>(m.AtUs));
   }
   std::fclose(out);
 }

@@ -38,15 +38,15 @@ uint32_t FdWatchEventType() {
 
 bool FdWatchStart(int fd, FdWatch& watch) {
   static int32_t serial = 0;
-  if (FdWatchEventType() == static_cast<uint32_t>(-1) || pipe2(watch.stop, O_CLOEXEC) != 0) return false;
-  watch.serial = ++serial;
-  watch.watcher = std::thread(Watch, fd, watch.stop[0], FdWatchEventType(), watch.serial);
+  if (FdWatchEventType() == static_cast<uint32_t>(-1) || pipe2(watch.Stop, O_CLOEXEC) != 0) return false;
+  watch.Serial = ++serial;
+  watch.Watcher = std::thread(Watch, fd, watch.Stop[0], FdWatchEventType(), watch.Serial);
   return true;
 }
 
 void FdWatchStop(FdWatch& watch) {
-  (void)!write(watch.stop[1], "", 1);
-  watch.watcher.join();
-  close(watch.stop[0]);
-  close(watch.stop[1]);
+  (void)!write(watch.Stop[1], "", 1);
+  watch.Watcher.join();
+  close(watch.Stop[0]);
+  close(watch.Stop[1]);
 }

@@ -9,9 +9,9 @@ namespace {
 // The console's keys among the key presses, with Ctrl held or not. Typed
 // characters come as text events instead (display_sdl.cpp, TypeText).
 struct PressKey {
-  SDL_Keycode sym;
-  bool ctrl;
-  int key;
+  SDL_Keycode Sym;
+  bool Ctrl;
+  int Key;
 };
 
 const PressKey PressKeys[] = {
@@ -26,6 +26,6 @@ const PressKey PressKeys[] = {
 int KeyOfPress(const SDL_Keysym& keysym) {
   bool ctrl = keysym.mod & KMOD_CTRL;
   for (const PressKey& press : PressKeys)
-    if (keysym.sym == press.sym && ctrl == press.ctrl) return press.key;
+    if (keysym.sym == press.Sym && ctrl == press.Ctrl) return press.Key;
   return KeyNone;
 }

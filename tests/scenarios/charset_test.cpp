@@ -18,10 +18,10 @@ constexpr int NameColumn = 25, NameRow = 4;     // where the name is typed
 constexpr int HeaderX = 150 + 8 * 15, HeaderY = 15;  // after "Calculated for "
 
 struct NameCase {
-  const char* label;
-  std::string typed;    // UTF-8 bytes on standard input
-  std::string codes;    // the name in code page 437, by hand
-  std::string printed;  // the name in the report, UTF-8
+  const char* Label;
+  std::string Typed;    // UTF-8 bytes on standard input
+  std::string Codes;    // the name in code page 437, by hand
+  std::string Printed;  // the name in the report, UTF-8
 };
 
 std::string Repeat(const std::string& s, int n) {
@@ -44,7 +44,7 @@ const NameCase NameCases[] = {
     {"LongestLineOfAccents", Repeat("\xC3\xA9", 130), std::string(126, '\x82'), Repeat("\xC3\xA9", 126)},
 };
 
-void PrintTo(const NameCase& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const NameCase& c, std::ostream* out) { *out << c.Label; }
 
 // Where the 8 x 8 cell at (x, y) differs from code's glyph in colour on black.
 std::string CellDifference(const Frame& f, int x, int y, unsigned char code, int colour) {
@@ -80,13 +80,13 @@ class TypedName : public ::testing::TestWithParam<NameCase> {};
 // the echo on page 0, from column 25 of row 4 on, wrapping after column 80.
 TEST_P(TypedName, EchoShowsTheGlyphs) {
   const NameCase& c = GetParam();
-  HeadlessRun run = RunHeadless("\n" + c.typed);
-  ASSERT_FALSE(run.trace.empty());
-  ASSERT_EQ(run.trace.back().kind, "exit");
-  Frame f = run.FrameAt(run.trace.size() - 1);
-  ASSERT_EQ(f.width, ScreenWidth);
+  HeadlessRun run = RunHeadless("\n" + c.Typed);
+  ASSERT_FALSE(run.Trace.empty());
+  ASSERT_EQ(run.Trace.back().Kind, "exit");
+  Frame f = run.FrameAt(run.Trace.size() - 1);
+  ASSERT_EQ(f.Width, ScreenWidth);
   int column = NameColumn, row = NameRow;
-  for (unsigned char code : c.codes) {
+  for (unsigned char code : c.Codes) {
     EXPECT_EQ(CellDifference(f, 8 * (column - 1), 8 * (row - 1), code, EchoGrey), "");
     if (++column > 80) {
       column = 1;
@@ -100,14 +100,14 @@ TEST_P(TypedName, EchoShowsTheGlyphs) {
 // The chart's header shows the name, as far as whole cells fit the screen.
 TEST_P(TypedName, ChartHeaderShowsTheGlyphs) {
   const NameCase& c = GetParam();
-  HeadlessRun run = RunHeadless(KeysUpToChart(c.typed, Birth, Month));
+  HeadlessRun run = RunHeadless(KeysUpToChart(c.Typed, Birth, Month));
   std::vector<std::size_t> reads;
-  for (std::size_t i = 0; i < run.trace.size(); ++i)
-    if (run.trace[i].kind == "read") reads.push_back(i);
+  for (std::size_t i = 0; i < run.Trace.size(); ++i)
+    if (run.Trace[i].Kind == "read") reads.push_back(i);
   ASSERT_GT(reads.size(), 4u) << "the run reached the print question";
   Frame f = run.FrameAt(reads[4]);
   const std::string after = "     (11/20/1955)";
-  std::string shown = c.codes + after;
+  std::string shown = c.Codes + after;
   for (std::size_t i = 0; i < shown.size(); ++i) {
     int x = HeaderX + 8 * static_cast<int>(i);
     if (x + 8 > ScreenWidth) break;
@@ -120,13 +120,13 @@ TEST_P(TypedName, ChartHeaderShowsTheGlyphs) {
 TEST_P(TypedName, ReportHoldsTheNameAsUtf8) {
   const NameCase& c = GetParam();
   HeadlessRun ascii = RunHeadless(KeysUpToChart("Sample", Birth, Month) + "Y\nN\n");
-  HeadlessRun typed = RunHeadless(KeysUpToChart(c.typed, Birth, Month) + "Y\nN\n");
-  ASSERT_EQ(typed.exitCode, 0) << typed.err;
-  std::vector<std::string> want = Lines(ascii.printed), got = Lines(typed.printed);
+  HeadlessRun typed = RunHeadless(KeysUpToChart(c.Typed, Birth, Month) + "Y\nN\n");
+  ASSERT_EQ(typed.ExitCode, 0) << typed.Err;
+  std::vector<std::string> want = Lines(ascii.Printed), got = Lines(typed.Printed);
   ASSERT_EQ(got.size(), want.size());
   const std::size_t nameLine = 7;
   ASSERT_EQ(want[nameLine], "   Calculated For Sample  (11/20/1955)");
-  EXPECT_EQ(got[nameLine], "   Calculated For " + c.printed + "  (11/20/1955)");
+  EXPECT_EQ(got[nameLine], "   Calculated For " + c.Printed + "  (11/20/1955)");
   for (std::size_t i = 0; i < got.size(); ++i) {
     if (i == nameLine) continue;
     EXPECT_EQ(got[i], want[i]) << "line " << i + 1;
@@ -134,6 +134,6 @@ TEST_P(TypedName, ReportHoldsTheNameAsUtf8) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, TypedName, ::testing::ValuesIn(NameCases),
-                         [](const auto& testCase) { return std::string(testCase.param.label); });
+                         [](const auto& testCase) { return std::string(testCase.param.Label); });
 
 }  // namespace

@@ -37,32 +37,32 @@ constexpr int CurveColour[RhythmRuleCount] = {Green, Red, Blue};
 int Level(int r, int age) { return LevelOfClass(r, ClassOfAge(r, age)); }
 
 struct ChartCase {
-  const char* label;
-  const char* name;
-  const char* birthTyped;
-  int birthMonth, birthDay, birthYear;  // as accepted
-  const char* monthTyped;
-  int month, year;                      // as accepted
-  const char* monthName;
-  int days;
+  const char* Label;
+  const char* Name;
+  const char* BirthTyped;
+  int BirthMonth, BirthDay, BirthYear;  // as accepted
+  const char* MonthTyped;
+  int Month, Year;                      // as accepted
+  const char* MonthName;
+  int Days;
 };
 
-void PrintTo(const ChartCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const ChartCase& c, std::ostream* os) { *os << c.Label; }
 
 // Age in days on the 1st of the chart month.
 int AgeOnThe1st(const ChartCase& c) {
-  chr::sys_days born = chr::year(c.birthYear) / c.birthMonth / c.birthDay;
-  chr::sys_days first = chr::year(c.year) / c.month / 1;
+  chr::sys_days born = chr::year(c.BirthYear) / c.BirthMonth / c.BirthDay;
+  chr::sys_days first = chr::year(c.Year) / c.Month / 1;
   return static_cast<int>((first - born).count());
 }
 
 // The first day of the month the person is alive, or days + 1.
 int FirstLivedDay(const ChartCase& c) {
   int age = AgeOnThe1st(c);
-  return age >= 0 ? 1 : std::min(1 - age, c.days + 1);
+  return age >= 0 ? 1 : std::min(1 - age, c.Days + 1);
 }
 
-int Right(const ChartCase& c) { return c.days * 20 + 6; }
+int Right(const ChartCase& c) { return c.Days * 20 + 6; }
 
 // ---- The expected chart ----
 
@@ -79,14 +79,14 @@ void SolidLine(int colour, int x1, int y1, int x2, int y2) {
 
 void SketchTexts(const ChartCase& c) {
   std::ostringstream birth;
-  birth << c.birthMonth << "/" << c.birthDay << "/" << c.birthYear;
-  Text(LightBlue, 150, 15, "Calculated for " + std::string(c.name) + "     (" + birth.str() + ")");
-  Text(LightRed, 250, 27, c.monthName);
-  Text(LightRed, 320, 27, std::to_string(c.year));
+  birth << c.BirthMonth << "/" << c.BirthDay << "/" << c.BirthYear;
+  Text(LightBlue, 150, 15, "Calculated for " + std::string(c.Name) + "     (" + birth.str() + ")");
+  Text(LightRed, 250, 27, c.MonthName);
+  Text(LightRed, 320, 27, std::to_string(c.Year));
   Text(Yellow, 10, 38, "1    3    5    7    9   11   13   15   17   19   21   23   25   27");
   Text(Yellow, 30, 48, "2    4    6    8   10   12   14   16   18   20   22   24   26   28");
-  if (c.days >= 29) Text(Yellow, 560, 38, c.days == 31 ? "29   31" : "29");
-  if (c.days >= 30) Text(Yellow, 580, 48, "30");
+  if (c.Days >= 29) Text(Yellow, 560, 38, c.Days == 31 ? "29   31" : "29");
+  if (c.Days >= 30) Text(Yellow, 580, 48, "30");
   Text(LightMagenta, 10, 182, "Physical =         Emotional=         Intellect =");
   Text(White, 5, 192, "    DO YOU WANT A PRINT OUT? (Y/N) - Make sure printer is turned on!!");
 }
@@ -99,7 +99,7 @@ void SketchLines(const ChartCase& c) {
   SolidLine(Red, 252, 185, 287, 185);
   SolidLine(Blue, 414, 185, 449, 185);
   // Dashed from its first end point: 3 off, 5 on.
-  for (int x = 5; x <= c.days * 20 + 5; ++x)
+  for (int x = 5; x <= c.Days * 20 + 5; ++x)
     if ((x - 5) % 8 >= 3) SolidLine(LightGrey, x, MedianY, x, MedianY);
 }
 
@@ -107,12 +107,12 @@ void SketchLines(const ChartCase& c) {
 // level, then one segment a day to the next day's point.
 void SketchCurves(const ChartCase& c) {
   const int age1 = AgeOnThe1st(c), first = FirstLivedDay(c);
-  if (first > c.days) return;
+  if (first > c.Days) return;
   for (int r = 0; r < RhythmRuleCount; ++r) {
     SetLineStyle(SolidLn, 0, NormWidth);
     SetColor(CurveColour[r]);
     MoveTo(5 + 20 * (first - 1), Level(r, age1 + first - 1));
-    for (int d = first; d <= c.days; ++d) LineTo(5 + 20 * d, Level(r, age1 + d - 1));
+    for (int d = first; d <= c.Days; ++d) LineTo(5 + 20 * d, Level(r, age1 + d - 1));
   }
 }
 
@@ -141,7 +141,7 @@ Frame ChartFrame(const HeadlessRun& run, std::size_t pass = 0) {
   return run.FrameAt(reads[index]);
 }
 
-std::string Keys(const ChartCase& c) { return KeysUpToChart(c.name, c.birthTyped, c.monthTyped); }
+std::string Keys(const ChartCase& c) { return KeysUpToChart(c.Name, c.BirthTyped, c.MonthTyped); }
 
 int CurvePixels(const Frame& f, int x1, int x2) {
   return f.Count(Green, x1, Top + 1, x2, Bottom - 1) + f.Count(Red, x1, Top + 1, x2, Bottom - 1) +
@@ -153,7 +153,7 @@ class ChartScreen : public ::testing::TestWithParam<ChartCase> {};
 TEST_P(ChartScreen, MatchesTheExpectedChart) {
   const ChartCase& c = GetParam();
   HeadlessRun run = RunHeadless(Keys(c));
-  EXPECT_EQ(run.exitCode, 255) << "input ends at the print question";
+  EXPECT_EQ(run.ExitCode, 255) << "input ends at the print question";
   EXPECT_EQ(Differences(ChartFrame(run), ExpectedChart(c)), "");
 }
 
@@ -161,7 +161,7 @@ TEST_P(ChartScreen, MatchesTheExpectedChart) {
 TEST_P(ChartScreen, FrameByTheMonthsLength) {
   const ChartCase& c = GetParam();
   Frame f = ChartFrame(RunHeadless(Keys(c)));
-  ASSERT_EQ(f.width, 640);
+  ASSERT_EQ(f.Width, 640);
   const int right = Right(c), height = Bottom - Top + 1, width = right - 4 + 1;
   EXPECT_EQ(f.Count(White, 4, Top, 4, Bottom), height) << "left edge";
   EXPECT_EQ(f.Count(White, right, Top, right, Bottom), height) << "right edge at " << right;
@@ -175,7 +175,7 @@ TEST_P(ChartScreen, FrameByTheMonthsLength) {
 TEST_P(ChartScreen, DashedMedianLine) {
   const ChartCase& c = GetParam();
   Frame f = ChartFrame(RunHeadless(Keys(c)));
-  ASSERT_EQ(f.width, 640);
+  ASSERT_EQ(f.Width, 640);
   int on = 0;
   for (int x = 5; x < Right(c); ++x) {
     int pixel = f.At(x, MedianY);
@@ -184,7 +184,7 @@ TEST_P(ChartScreen, DashedMedianLine) {
     EXPECT_EQ(pixel, dash ? LightGrey : 0) << "x " << x;
     on += dash;
   }
-  EXPECT_GT(on, c.days * 20 * 5 / 8 / 2) << "most of the median line shows";
+  EXPECT_GT(on, c.Days * 20 * 5 / 8 / 2) << "most of the median line shows";
 }
 
 // No segment before the birth date; the first one is horizontal at the
@@ -192,10 +192,10 @@ TEST_P(ChartScreen, DashedMedianLine) {
 TEST_P(ChartScreen, CurvesStartAtTheFirstDayLived) {
   const ChartCase& c = GetParam();
   Frame f = ChartFrame(RunHeadless(Keys(c)));
-  ASSERT_EQ(f.width, 640);
+  ASSERT_EQ(f.Width, 640);
   const int first = FirstLivedDay(c), start = 5 + 20 * (first - 1);
   EXPECT_EQ(CurvePixels(f, 0, start - 1), 0) << "nothing drawn before day " << first;
-  if (first > c.days) {
+  if (first > c.Days) {
     EXPECT_EQ(CurvePixels(f, 0, 639), 0) << "a month before the birth date has no curves";
     return;
   }
@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChartCase{"LargestAge", "Old", "1 1 1901", 1, 1, 1901, "12 2600", 12, 2600, "December", 31},
         ChartCase{"LongNameCutAtTheEdge", "Bartholomew Fortescue-Smythe-Winterbottom", "11 20 1955", 11, 20, 1955,
                   "7 1994", 7, 1994, "July", 31}),
-    [](const auto& param) { return TestName(param.param.label); });
+    [](const auto& param) { return TestName(param.param.Label); });
 
 // Two charts someone has looked at: a 31-day month with every extra label,
 // and a 28-day month with none. The program's frame and the sketch above
@@ -244,7 +244,7 @@ TEST(ChartReviewed, SampleJulyAndFebruary1994) {
   for (const auto& [chart, picture] : reviewed) {
     SCOPED_TRACE(picture);
     const Frame expected = ReviewedFrame(picture);
-    ASSERT_EQ(expected.width, 640);
+    ASSERT_EQ(expected.Width, 640);
     EXPECT_EQ(Differences(ChartFrame(RunHeadless(Keys(chart))), expected), "") << "the program";
     EXPECT_EQ(Differences(ExpectedChart(chart), expected), "") << "the sketch";
   }
@@ -253,13 +253,13 @@ TEST(ChartReviewed, SampleJulyAndFebruary1994) {
 // The known date: 14103 days old on 1 July 1994, phases 4, 19 and 12.
 TEST(ChartCurves, SampleJuly1994Levels) {
   Frame f = ChartFrame(RunHeadless(KeysUpToChart("Sample", "11 20 1955", "7 1994")));
-  ASSERT_EQ(f.width, 640);
+  ASSERT_EQ(f.Width, 640);
   EXPECT_EQ(f.Count(Green, 5, 75, 25, 75), 21) << "physical day 1: A, horizontal at 75";
   EXPECT_EQ(f.Count(Red, 5, 164, 25, 164), 21) << "emotional day 1: D, horizontal at 164";
   EXPECT_EQ(f.Count(Blue, 5, 76, 25, 76), 21) << "intellectual day 1: A, horizontal at 76";
   // Day d's point at x 5 + 20 d; each level read off the phase table.
   struct Vertex {
-    int day, colour, y;
+    int Day, Colour, Y;
   };
   const Vertex vertices[] = {
       {9, Red, 134},     // emotional 27: C
@@ -273,7 +273,7 @@ TEST(ChartCurves, SampleJuly1994Levels) {
       {31, Green, 120},  // physical 11: at the median
   };
   for (const Vertex& v : vertices)
-    EXPECT_EQ(f.At(5 + 20 * v.day, v.y), v.colour) << "day " << v.day << " at y " << v.y;
+    EXPECT_EQ(f.At(5 + 20 * v.Day, v.Y), v.Colour) << "day " << v.Day << " at y " << v.Y;
 }
 
 // A chart with no curves still leaves the line style solid: the next chart's
@@ -288,28 +288,28 @@ TEST(ChartCurves, AfterAChartWithoutCurvesTheNextIsSolid) {
 // ---- The print question ----
 
 struct AnswerCase {
-  const char* label;
-  const char* lines;  // typed at the print question
-  bool printed;
-  int chartReads;     // lines read while the chart is shown
+  const char* Label;
+  const char* Lines;  // typed at the print question
+  bool Printed;
+  int ChartReads;     // lines read while the chart is shown
 };
 
-void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.Label; }
 
 class PrintAnswer : public ::testing::TestWithParam<AnswerCase> {};
 
 TEST_P(PrintAnswer, DecidesTheReport) {
   const AnswerCase& c = GetParam();
-  HeadlessRun run = RunHeadless(KeysUpToChart("Sample", "11 20 1955", "7 1994") + c.lines + "n\n");
-  EXPECT_EQ(run.exitCode, 0) << "the closing question took the next line";
-  EXPECT_EQ(!run.printed.empty(), c.printed) << "report printed";
+  HeadlessRun run = RunHeadless(KeysUpToChart("Sample", "11 20 1955", "7 1994") + c.Lines + "n\n");
+  EXPECT_EQ(run.ExitCode, 0) << "the closing question took the next line";
+  EXPECT_EQ(!run.Printed.empty(), c.Printed) << "report printed";
   std::vector<std::size_t> reads = run.Reads();
   ASSERT_GE(reads.size(), 5u);
   const Frame chart = run.FrameAt(reads[4]);
   int shown = 0;
-  for (std::size_t i = 4; i < reads.size() && run.FrameAt(reads[i]).pixels == chart.pixels; ++i) ++shown;
-  EXPECT_EQ(shown, c.chartReads) << "the answer leaves the chart page unchanged";
-  EXPECT_EQ(reads.size(), 4u + c.chartReads + 1u) << "then only the closing question";
+  for (std::size_t i = 4; i < reads.size() && run.FrameAt(reads[i]).Pixels == chart.Pixels; ++i) ++shown;
+  EXPECT_EQ(shown, c.ChartReads) << "the answer leaves the chart page unchanged";
+  EXPECT_EQ(reads.size(), 4u + c.ChartReads + 1u) << "then only the closing question";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -318,6 +318,6 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"Yes", "yes\n", true, 1}, AnswerCase{"No", "n\n", false, 1},
                       AnswerCase{"BlankThenY", " y\n", false, 1}, AnswerCase{"Other", "x\n", false, 1},
                       AnswerCase{"EmptyLineTakesOneMore", "\ny\n", false, 2}),
-    [](const auto& param) { return TestName(param.param.label); });
+    [](const auto& param) { return TestName(param.param.Label); });
 
 }  // namespace

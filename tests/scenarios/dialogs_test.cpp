@@ -20,9 +20,9 @@ constexpr int Yellow = 14, EchoGrey = 7;
 constexpr int ScratchPage = 3;
 
 struct Text {
-  int x, y;
-  std::string text;
-  int colour = Yellow;
+  int X, Y;
+  std::string Text;
+  int Colour = Yellow;
 };
 
 // A page showing these texts and nothing else.
@@ -31,8 +31,8 @@ Frame Screen(const std::vector<Text>& texts) {
   SetActivePage(ScratchPage);
   ClearDevice();
   for (const Text& t : texts) {
-    SetColor(t.colour);
-    OutTextXY(t.x, t.y, t.text);
+    SetColor(t.Colour);
+    OutTextXY(t.X, t.Y, t.Text);
   }
   return CapturePage(ScratchPage);
 }
@@ -40,9 +40,9 @@ Frame Screen(const std::vector<Text>& texts) {
 // The frame without the console's grey echo of the typing, which stands on
 // the rows below the prompts (from y 56); the dialogs draw nothing grey.
 Frame WithoutEcho(Frame frame) {
-  for (int y = 56; y < frame.height; ++y)
-    for (int x = 0; x < frame.width; ++x)
-      if (frame.At(x, y) == EchoGrey) frame.pixels[static_cast<std::size_t>(y * frame.width + x)] = 0;
+  for (int y = 56; y < frame.Height; ++y)
+    for (int x = 0; x < frame.Width; ++x)
+      if (frame.At(x, y) == EchoGrey) frame.Pixels[static_cast<std::size_t>(y * frame.Width + x)] = 0;
   return frame;
 }
 
@@ -103,9 +103,9 @@ std::vector<Text> MonthCheckTexts(MonthCheck check) {
 // The trace from the name prompt on, as "read", "delay 5000", "exit 255".
 std::vector<std::string> Moments(const HeadlessRun& run, std::size_t from) {
   std::vector<std::string> moments;
-  for (std::size_t i = from; i < run.trace.size(); ++i) {
-    const TraceLine& t = run.trace[i];
-    moments.push_back(t.kind == "read" ? t.kind : t.kind + " " + std::to_string(t.value));
+  for (std::size_t i = from; i < run.Trace.size(); ++i) {
+    const TraceLine& t = run.Trace[i];
+    moments.push_back(t.Kind == "read" ? t.Kind : t.Kind + " " + std::to_string(t.Value));
   }
   return moments;
 }
@@ -118,26 +118,26 @@ std::string Joined(const std::vector<std::string>& moments) {
 
 int CountDelays(const HeadlessRun& run, int ms) {
   int n = 0;
-  for (const TraceLine& t : run.trace) n += t.kind == "delay" && t.value == ms;
+  for (const TraceLine& t : run.Trace) n += t.Kind == "delay" && t.Value == ms;
   return n;
 }
 
 // ---- Birth date ----
 
 struct BirthAttempt {
-  const char* date;  // the echo line's date part
-  int messages;
-  int reads;         // lines this attempt takes from the keyboard
+  const char* Date;  // the echo line's date part
+  int Messages;
+  int Reads;         // lines this attempt takes from the keyboard
 };
 
 struct BirthCase {
-  const char* label;
-  const char* name;
-  const char* lines;  // typed after the name line; the last attempt passes
-  std::vector<BirthAttempt> attempts;
+  const char* Label;
+  const char* Name;
+  const char* Lines;  // typed after the name line; the last attempt passes
+  std::vector<BirthAttempt> Attempts;
 };
 
-void PrintTo(const BirthCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const BirthCase& c, std::ostream* os) { *os << c.Label; }
 
 class BirthDateEntry : public ::testing::TestWithParam<BirthCase> {};
 
@@ -145,29 +145,29 @@ class BirthDateEntry : public ::testing::TestWithParam<BirthCase> {};
 // messages of the checks that failed; after the last, the chart-month prompt.
 TEST_P(BirthDateEntry, EchoMessagesAndWaits) {
   const BirthCase& c = GetParam();
-  HeadlessRun run = RunHeadless("\n" + std::string(c.name) + "\n" + c.lines);
-  EXPECT_EQ(run.exitCode, 255) << "input ends at the chart-month prompt";
+  HeadlessRun run = RunHeadless("\n" + std::string(c.Name) + "\n" + c.Lines);
+  EXPECT_EQ(run.ExitCode, 255) << "input ends at the chart-month prompt";
   std::vector<std::size_t> reads = run.Reads();
   ASSERT_GE(reads.size(), 2u);
   const std::size_t nameRead = reads[1];
   EXPECT_EQ(Differences(run.FrameAt(nameRead), NamePage()), "") << "the name prompt";
 
   std::vector<std::string> expected = {"read"};
-  for (const BirthAttempt& a : c.attempts) {
-    for (int i = 0; i < a.reads; ++i) expected.push_back("read");
+  for (const BirthAttempt& a : c.Attempts) {
+    for (int i = 0; i < a.Reads; ++i) expected.push_back("read");
     expected.push_back("delay 5000");
   }
   expected.insert(expected.end(), {"read", "exit 255"});
   std::vector<std::string> moments = Moments(run, nameRead);
   ASSERT_EQ(Joined(moments), Joined(expected));
-  EXPECT_EQ(CountDelays(run, 5000), static_cast<int>(c.attempts.size())) << "attempts";
+  EXPECT_EQ(CountDelays(run, 5000), static_cast<int>(c.Attempts.size())) << "attempts";
 
   std::size_t at = nameRead + 1;
-  for (const BirthAttempt& a : c.attempts) {
-    SCOPED_TRACE(std::string("attempt showing (") + a.date + ")");
-    for (int i = 0; i < a.reads; ++i, ++at)
+  for (const BirthAttempt& a : c.Attempts) {
+    SCOPED_TRACE(std::string("attempt showing (") + a.Date + ")");
+    for (int i = 0; i < a.Reads; ++i, ++at)
       EXPECT_EQ(Differences(WithoutEcho(run.FrameAt(at)), BirthPrompt()), "") << "the birth-date prompt";
-    EXPECT_EQ(Differences(run.FrameAt(at), BirthAttemptScreen(c.name, a.date, a.messages)), "");
+    EXPECT_EQ(Differences(run.FrameAt(at), BirthAttemptScreen(c.Name, a.Date, a.Messages)), "");
     ++at;
   }
   EXPECT_EQ(Differences(run.FrameAt(at), MonthPrompt()), "") << "the date passed: the chart month is asked";
@@ -247,24 +247,24 @@ INSTANTIATE_TEST_SUITE_P(
         BirthCase{"EmptyName", "", "11 20 1955\n", {{"11/20/1955", NoMessage, 1}}},
         BirthCase{"NameKeepsItsBlanks", "  Mary Ann  Smith ", "3 10 1961\n", {{"3/10/1961", NoMessage, 1}}},
         BirthCase{"NamePastTheRightEdge", LongName.c_str(), "11 20 1955\n", {{"11/20/1955", NoMessage, 1}}}),
-    [](const auto& param) { return TestName(param.param.label); });
+    [](const auto& param) { return TestName(param.param.Label); });
 
 // ---- Chart month ----
 
 struct MonthAttempt {
-  int reads;
-  std::vector<MonthCheck> failures;  // in the order they are found
+  int Reads;
+  std::vector<MonthCheck> Failures;  // in the order they are found
 };
 
 struct MonthCase {
-  const char* label;
-  const char* lines;  // typed after a good birth date; the last attempt passes
-  std::vector<MonthAttempt> attempts;
-  const char* chartMonth;  // what the chart then shows
-  const char* chartYear;
+  const char* Label;
+  const char* Lines;  // typed after a good birth date; the last attempt passes
+  std::vector<MonthAttempt> Attempts;
+  const char* ChartMonth;  // what the chart then shows
+  const char* ChartYear;
 };
 
-void PrintTo(const MonthCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const MonthCase& c, std::ostream* os) { *os << c.Label; }
 
 // The chart's month name and year, light red at (250, 27) and (320, 27).
 bool ChartShows(const Frame& frame, const std::string& month, const std::string& year) {
@@ -282,34 +282,34 @@ class ChartMonthEntry : public ::testing::TestWithParam<MonthCase> {};
 // the next check; a good entry goes straight on to the chart.
 TEST_P(ChartMonthEntry, MessagesAndWaits) {
   const MonthCase& c = GetParam();
-  HeadlessRun run = RunHeadless("\nSample\n11 20 1955\n" + std::string(c.lines));
-  EXPECT_EQ(run.exitCode, 255) << "input ends at the print question";
+  HeadlessRun run = RunHeadless("\nSample\n11 20 1955\n" + std::string(c.Lines));
+  EXPECT_EQ(run.ExitCode, 255) << "input ends at the print question";
   std::size_t birthWait = 0;
-  while (birthWait < run.trace.size() && run.trace[birthWait].value != 5000) ++birthWait;
-  ASSERT_LT(birthWait, run.trace.size());
+  while (birthWait < run.Trace.size() && run.Trace[birthWait].Value != 5000) ++birthWait;
+  ASSERT_LT(birthWait, run.Trace.size());
 
   std::vector<std::string> expected = {"delay 5000"};
-  for (const MonthAttempt& a : c.attempts) {
-    for (int i = 0; i < a.reads; ++i) expected.push_back("read");
-    for (std::size_t i = 0; i < a.failures.size(); ++i) expected.push_back("delay 4000");
+  for (const MonthAttempt& a : c.Attempts) {
+    for (int i = 0; i < a.Reads; ++i) expected.push_back("read");
+    for (std::size_t i = 0; i < a.Failures.size(); ++i) expected.push_back("delay 4000");
   }
   expected.insert(expected.end(), {"read", "exit 255"});
   ASSERT_EQ(Joined(Moments(run, birthWait)), Joined(expected));
 
   std::size_t at = birthWait + 1;
-  for (std::size_t n = 0; n < c.attempts.size(); ++n) {
+  for (std::size_t n = 0; n < c.Attempts.size(); ++n) {
     SCOPED_TRACE("attempt " + std::to_string(n + 1));
-    const MonthAttempt& a = c.attempts[n];
-    for (int i = 0; i < a.reads; ++i, ++at)
+    const MonthAttempt& a = c.Attempts[n];
+    for (int i = 0; i < a.Reads; ++i, ++at)
       EXPECT_EQ(Differences(WithoutEcho(run.FrameAt(at)), MonthPrompt()), "") << "the chart-month prompt";
     std::vector<Text> shown = MonthPromptTexts;
-    for (MonthCheck check : a.failures) {
+    for (MonthCheck check : a.Failures) {
       for (const Text& t : MonthCheckTexts(check)) shown.push_back(t);
       EXPECT_EQ(Differences(WithoutEcho(run.FrameAt(at++)), Screen(shown)), "") << "wait after check " << check;
     }
   }
-  EXPECT_TRUE(ChartShows(run.FrameAt(at), c.chartMonth, c.chartYear))
-      << "the chart of " << c.chartMonth << " " << c.chartYear;
+  EXPECT_TRUE(ChartShows(run.FrameAt(at), c.ChartMonth, c.ChartYear))
+      << "the chart of " << c.ChartMonth << " " << c.ChartYear;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -335,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(
         MonthCase{"SplitOverTwoLines", "7\n1994\n", {{2, {}}}, "July", "1994"},
         MonthCase{"EmptyLinePassedOver", "\n7 1994\n", {{2, {}}}, "July", "1994"},
         MonthCase{"RestOfTheLineDiscarded", "7 1994 y\n", {{1, {}}}, "July", "1994"}),
-    [](const auto& param) { return TestName(param.param.label); });
+    [](const auto& param) { return TestName(param.param.Label); });
 
 // ---- Reviewed frames ----
 
@@ -375,7 +375,7 @@ TEST(DialogsReviewed, ScreensAsLookedAt) {
   for (const auto& r : reviewed) {
     SCOPED_TRACE(r.picture);
     const Frame expected = ReviewedFrame(r.picture);
-    ASSERT_EQ(expected.width, 640);
+    ASSERT_EQ(expected.Width, 640);
     EXPECT_EQ(Differences(r.run.FrameAt(r.traceLine), expected), "") << "the program";
     EXPECT_EQ(Differences(r.sketch, WithoutEcho(expected)), "") << "the sketch";
   }

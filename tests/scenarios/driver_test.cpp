@@ -40,34 +40,34 @@ std::vector<std::size_t> QuestionReads(const HeadlessRun& run) {
 std::size_t NextReadAfter(const HeadlessRun& run, std::size_t index) {
   for (std::size_t i : run.Reads())
     if (i > index && !IsClosingQuestion(run.FrameAt(i))) return i;
-  return run.trace.size();
+  return run.Trace.size();
 }
 
 // Pass 1's name prompt: the first read after the title's.
 std::size_t FirstNameRead(const HeadlessRun& run) {
   std::vector<std::size_t> reads = run.Reads();
-  return reads.size() > 1 ? reads[1] : run.trace.size();
+  return reads.size() > 1 ? reads[1] : run.Trace.size();
 }
 
 void ExpectSameFrame(const HeadlessRun& run, std::size_t a, std::size_t b) {
-  ASSERT_LT(a, run.trace.size());
-  ASSERT_LT(b, run.trace.size());
+  ASSERT_LT(a, run.Trace.size());
+  ASSERT_LT(b, run.Trace.size());
   Frame first = run.FrameAt(a), second = run.FrameAt(b);
-  EXPECT_TRUE(first.pixels == second.pixels)
+  EXPECT_TRUE(first.Pixels == second.Pixels)
       << "trace lines " << a << " and " << b << " should show the same name prompt";
 }
 
 struct EndingCase {
-  const char* name;
-  const char* answer;
+  const char* Name;
+  const char* Answer;
 };
-void PrintTo(const EndingCase& c, std::ostream* os) { *os << '"' << c.answer << '"'; }
+void PrintTo(const EndingCase& c, std::ostream* os) { *os << '"' << c.Answer << '"'; }
 
 class ClosingAnswerEnds : public ::testing::TestWithParam<EndingCase> {};
 
 TEST_P(ClosingAnswerEnds, WithExitCodeZero) {
-  HeadlessRun run = RunHeadless(TitleThen(Pass("n") + GetParam().answer + "\n"));
-  EXPECT_EQ(run.exitCode, 0);
+  HeadlessRun run = RunHeadless(TitleThen(Pass("n") + GetParam().Answer + "\n"));
+  EXPECT_EQ(run.ExitCode, 0);
   std::vector<std::size_t> questions = QuestionReads(run);
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0], run.Reads().back()) << "nothing is read after the answer";
@@ -77,25 +77,25 @@ TEST_P(ClosingAnswerEnds, WithExitCodeZero) {
 INSTANTIATE_TEST_SUITE_P(Answers, ClosingAnswerEnds,
                          ::testing::Values(EndingCase{"Lower", "n"}, EndingCase{"Upper", "N"},
                                            EndingCase{"Word", "no"}),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         [](const auto& test) { return std::string(test.param.Name); });
 
 struct AnotherCase {
-  const char* name;
-  const char* answer;
-  const char* extraLine;   // the line an empty answer's discard takes
-  std::size_t questionReads;
+  const char* Name;
+  const char* Answer;
+  const char* ExtraLine;   // the line an empty answer's discard takes
+  std::size_t QuestionReads;
 };
-void PrintTo(const AnotherCase& c, std::ostream* os) { *os << '"' << c.answer << '"'; }
+void PrintTo(const AnotherCase& c, std::ostream* os) { *os << '"' << c.Answer << '"'; }
 
 class ClosingAnswerContinues : public ::testing::TestWithParam<AnotherCase> {};
 
 // A second pass asks for the name again, on the same prompt as the first.
 TEST_P(ClosingAnswerContinues, WithAnotherPass) {
   const AnotherCase& c = GetParam();
-  HeadlessRun run = RunHeadless(TitleThen(Pass("n") + c.answer + "\n" + c.extraLine + Pass("n") + "n\n"));
-  EXPECT_EQ(run.exitCode, 0);
+  HeadlessRun run = RunHeadless(TitleThen(Pass("n") + c.Answer + "\n" + c.ExtraLine + Pass("n") + "n\n"));
+  EXPECT_EQ(run.ExitCode, 0);
   std::vector<std::size_t> questions = QuestionReads(run);
-  ASSERT_EQ(questions.size(), c.questionReads + 1) << "the first question's reads, then the second's";
+  ASSERT_EQ(questions.size(), c.QuestionReads + 1) << "the first question's reads, then the second's";
   std::size_t secondName = NextReadAfter(run, questions[0]);
   EXPECT_LT(secondName, questions.back()) << "a name prompt between the two questions";
   ExpectSameFrame(run, FirstNameRead(run), secondName);
@@ -106,14 +106,14 @@ INSTANTIATE_TEST_SUITE_P(Answers, ClosingAnswerContinues,
                                            AnotherCase{"BlankFirst", " n", "", 1},
                                            AnotherCase{"Digit", "7", "", 1},
                                            AnotherCase{"EmptyLine", "", "whatever\n", 2}),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         [](const auto& test) { return std::string(test.param.Name); });
 
 TEST(ClosingQuestion, EndOfInputEndsWith255) {
   HeadlessRun run = RunHeadless(TitleThen(Pass("n")));
-  EXPECT_EQ(run.exitCode, 255);
-  ASSERT_FALSE(run.trace.empty());
-  EXPECT_EQ(run.trace.back().kind, "exit");
-  EXPECT_EQ(run.trace.back().value, 255);
+  EXPECT_EQ(run.ExitCode, 255);
+  ASSERT_FALSE(run.Trace.empty());
+  EXPECT_EQ(run.Trace.back().Kind, "exit");
+  EXPECT_EQ(run.Trace.back().Value, 255);
   std::vector<std::size_t> questions = QuestionReads(run);
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0], run.Reads().back());
@@ -121,8 +121,8 @@ TEST(ClosingQuestion, EndOfInputEndsWith255) {
 
 TEST(ClosingQuestion, AfterAPrintedReportNoWarning) {
   HeadlessRun run = RunHeadless(TitleThen(Pass("y") + "n\n"));
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_FALSE(run.printed.empty()) << "the report reached LPT1";
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_FALSE(run.Printed.empty()) << "the report reached LPT1";
   std::vector<std::size_t> questions = QuestionReads(run);
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_FALSE(ShowsPrinterMessage(run.FrameAt(questions[0])));
@@ -132,9 +132,9 @@ TEST(ClosingQuestion, AfterAPrintedReportNoWarning) {
 // user, and the next pass runs as usual; its own question has no warning.
 TEST(ClosingQuestion, PrinterFailureIsShownAndTheQuestionWaits) {
   HeadlessOptions options;
-  options.printer = "/dev/full";
+  options.Printer = "/dev/full";
   HeadlessRun run = RunHeadless(TitleThen(Pass("y") + "y\n" + Pass("n") + "n\n"), options);
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.ExitCode, 0);
   std::vector<std::size_t> questions = QuestionReads(run);
   ASSERT_EQ(questions.size(), 2u) << "each question waited for its answer";
   Frame failed = run.FrameAt(questions[0]);

@@ -40,7 +40,7 @@ std::string Pass(const std::string& printAnswer) { return "Sample\n11 20 1955\n7
 // The frame of the trace's n-th read (from 1), under dir/out/frames.
 Frame FrameOfRead(const std::string& dir, int n) {
   for (const TraceLine& line : ReadTrace(dir + "/out/trace.txt"))
-    if (line.kind == "read" && --n == 0) return LoadFrame(dir + "/out/frames/" + line.frame);
+    if (line.Kind == "read" && --n == 0) return LoadFrame(dir + "/out/frames/" + line.Frame);
   ADD_FAILURE() << "no such read in the trace";
   return Frame{};
 }
@@ -48,7 +48,7 @@ Frame FrameOfRead(const std::string& dir, int n) {
 // A run that should end at once; a hang fails in seconds, not minutes.
 HeadlessOptions Quick() {
   HeadlessOptions options;
-  options.timeoutSeconds = 20;
+  options.TimeoutSeconds = 20;
   return options;
 }
 
@@ -61,10 +61,10 @@ void WriteFileText(const std::string& path, const std::string& text) {
 enum class Fault { FullDevice, LinkIntoMissingFolder, PipeWithoutReader, FolderNotWritable };
 
 struct FaultCase {
-  const char* name;
-  Fault fault;
+  const char* Name;
+  Fault What;
 };
-std::ostream& operator<<(std::ostream& out, const FaultCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const FaultCase& c) { return out << c.Name; }
 
 // Pass 1 prints while the device fails, pass 2 after it was mended; the
 // program runs on throughout and tells of the failure under the question.
@@ -75,7 +75,7 @@ class PrinterFault : public ::testing::TestWithParam<FaultCase> {
     ASSERT_FALSE(dir.empty());
     ASSERT_EQ(mkdir((dir + "/out").c_str(), 0777), 0);
     chmod((dir + "/out").c_str(), 0777);
-    if (GetParam().fault == Fault::FolderNotWritable && geteuid() == 0 && access("/usr/bin/setpriv", X_OK) != 0)
+    if (GetParam().What == Fault::FolderNotWritable && geteuid() == 0 && access("/usr/bin/setpriv", X_OK) != 0)
       GTEST_SKIP() << "running as root without setpriv: a folder cannot be made unwritable";
   }
 
@@ -88,7 +88,7 @@ class PrinterFault : public ::testing::TestWithParam<FaultCase> {
   std::string At(const std::string& name) const { return dir + "/" + name; }
 
   void Break() {
-    switch (GetParam().fault) {
+    switch (GetParam().What) {
       case Fault::FullDevice:
         WriteFileText(At("paper.txt"), EarlierJob);
         ASSERT_EQ(symlink("/dev/full", At("LPT1").c_str()), 0);
@@ -103,7 +103,7 @@ class PrinterFault : public ::testing::TestWithParam<FaultCase> {
   }
 
   void Mend() {
-    switch (GetParam().fault) {
+    switch (GetParam().What) {
       case Fault::FullDevice:
         ASSERT_EQ(unlink(At("LPT1").c_str()), 0);
         ASSERT_EQ(symlink("paper.txt", At("LPT1").c_str()), 0);
@@ -123,7 +123,7 @@ class PrinterFault : public ::testing::TestWithParam<FaultCase> {
 
   // What reached the paper: the file the device leads to, or what the pipe holds.
   std::string Paper() {
-    switch (GetParam().fault) {
+    switch (GetParam().What) {
       case Fault::FullDevice: return ReadWholeFile(At("paper.txt"));
       case Fault::LinkIntoMissingFolder: return ReadWholeFile(At("missing/lpt"));
       case Fault::PipeWithoutReader: {
@@ -139,7 +139,7 @@ class PrinterFault : public ::testing::TestWithParam<FaultCase> {
   }
 
   std::string EarlierContent() const {
-    Fault f = GetParam().fault;
+    Fault f = GetParam().What;
     return f == Fault::FullDevice || f == Fault::LinkIntoMissingFolder ? EarlierJob : "";
   }
 
@@ -148,7 +148,7 @@ class PrinterFault : public ::testing::TestWithParam<FaultCase> {
     // Root writes anywhere: the program then runs as nobody, for whom the folder is closed.
     // The build folder may be closed to nobody too (a clone under /root), so it
     // runs a copy of the program kept in the run folder.
-    if (GetParam().fault == Fault::FolderNotWritable && geteuid() == 0) {
+    if (GetParam().What == Fault::FolderNotWritable && geteuid() == 0) {
       argv[0] = At("biorhythm-headless");
       std::filesystem::copy_file(HeadlessBinary(), argv[0]);
       argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
@@ -163,7 +163,7 @@ class PrinterFault : public ::testing::TestWithParam<FaultCase> {
 TEST_P(PrinterFault, IsToldAndTheNextReportPrintsOnceTheDeviceWorks) {
   Break();
   LiveRun run = Start();
-  ASSERT_GT(run.pid, 0);
+  ASSERT_GT(run.Pid, 0);
 
   // Title, pass 1 with a report: the closing question is the 6th line asked for.
   ASSERT_TRUE(Type(run, "\n" + Pass("Y")));
@@ -174,7 +174,7 @@ TEST_P(PrinterFault, IsToldAndTheNextReportPrintsOnceTheDeviceWorks) {
   if (!EarlierContent().empty()) {
     EXPECT_EQ(ReadWholeFile(At("paper.txt")), EarlierContent());
   }
-  if (GetParam().fault == Fault::FolderNotWritable) {
+  if (GetParam().What == Fault::FolderNotWritable) {
     EXPECT_NE(access(At("LPT1").c_str(), F_OK), 0);
   }
 
@@ -200,7 +200,7 @@ const FaultCase FaultCases[] = {
     {"FolderNotWritable", Fault::FolderNotWritable},
 };
 INSTANTIATE_TEST_SUITE_P(Devices, PrinterFault, ::testing::ValuesIn(FaultCases),
-                         [](const auto& c) { return std::string(c.param.name); });
+                         [](const auto& c) { return std::string(c.param.Name); });
 
 // ---- A printer that stops taking bytes, or takes them slowly ----
 
@@ -259,7 +259,7 @@ class PipePrinter : public ::testing::Test {
 TEST_F(PipePrinter, StalledReaderFailsTheReportAtTheLimitAndTheNextOneStartsOnANewLine) {
   const std::string fill = Fill(1050);
   LiveRun run = Start();
-  ASSERT_GT(run.pid, 0);
+  ASSERT_GT(run.Pid, 0);
   auto start = Clock::now();
   ASSERT_TRUE(Type(run, "\n" + Pass("Y")));
   ASSERT_TRUE(WaitForReads(run, 6, PrinterStallLimitMs + 20000)) << ReadWholeFile(dir + "/stderr.txt");
@@ -338,11 +338,11 @@ TEST(NonBlockingInput, WaitsForKeysInsteadOfEnding) {
   ASSERT_EQ(fcntl(ends[0], F_SETFL, O_NONBLOCK), 0);
   signal(SIGPIPE, SIG_IGN);
   LiveRun run;
-  run.pid = StartInFolder(dir, {HeadlessBinary(), "--trace", "trace.txt"}, ends[0]);
+  run.Pid = StartInFolder(dir, {HeadlessBinary(), "--trace", "trace.txt"}, ends[0]);
   close(ends[0]);
-  run.keys = ends[1];
-  run.trace = dir + "/trace.txt";
-  ASSERT_GT(run.pid, 0);
+  run.Keys = ends[1];
+  run.Trace = dir + "/trace.txt";
+  ASSERT_GT(run.Pid, 0);
   // The title's read finds nothing to read for a while, then each line comes on its own.
   ASSERT_TRUE(WaitForReads(run, 1));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -361,11 +361,11 @@ TEST(NonBlockingInput, WaitsForKeysInsteadOfEnding) {
 // ---- The keyboard closed at every prompt ----
 
 struct PromptCase {
-  const char* name;
-  std::string keys;  // typed before the window closes
-  int reads;         // lines asked for by then: the last is the prompt that sees the close
+  const char* Name;
+  std::string Keys;  // typed before the window closes
+  int Reads;         // lines asked for by then: the last is the prompt that sees the close
 };
-std::ostream& operator<<(std::ostream& out, const PromptCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const PromptCase& c) { return out << c.Name; }
 
 const std::string UpToChart = "\nSample\n11 20 1955\n7 1994\n";
 
@@ -387,29 +387,29 @@ const PromptCase ClosedPrompts[] = {
 class WindowClosed : public ::testing::TestWithParam<PromptCase> {};
 
 TEST_P(WindowClosed, AtThePromptEndsWith255) {
-  HeadlessRun run = RunHeadless(GetParam().keys, Quick());
-  EXPECT_EQ(run.exitCode, 255);
-  EXPECT_EQ(static_cast<int>(run.Only("read").size()), GetParam().reads);
-  ASSERT_FALSE(run.trace.empty());
-  EXPECT_EQ(run.trace.back().kind, "exit");
-  EXPECT_EQ(run.trace.back().value, 255);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "");
+  HeadlessRun run = RunHeadless(GetParam().Keys, Quick());
+  EXPECT_EQ(run.ExitCode, 255);
+  EXPECT_EQ(static_cast<int>(run.Only("read").size()), GetParam().Reads);
+  ASSERT_FALSE(run.Trace.empty());
+  EXPECT_EQ(run.Trace.back().Kind, "exit");
+  EXPECT_EQ(run.Trace.back().Value, 255);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(run.Err, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Prompts, WindowClosed, ::testing::ValuesIn(ClosedPrompts),
-                         [](const auto& c) { return std::string(c.param.name); });
+                         [](const auto& c) { return std::string(c.param.Name); });
 
 // ---- Ctrl-Break at a prompt ----
 
 struct BreakCase {
-  const char* name;
-  std::string keys;   // 0x03 is Ctrl-Break; what follows it is never read
-  int reads;
-  int column, row;    // where the echo of the line typed so far begins, on page 0
-  std::string typed;  // that echo; then "^C" follows it
+  const char* Name;
+  std::string Keys;   // 0x03 is Ctrl-Break; what follows it is never read
+  int Reads;
+  int Column, Row;    // where the echo of the line typed so far begins, on page 0
+  std::string Typed;  // that echo; then "^C" follows it
 };
-std::ostream& operator<<(std::ostream& out, const BreakCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const BreakCase& c) { return out << c.Name; }
 
 const BreakCase Breaks[] = {
     {"Name", "\nSam\x03Sample\n", 2, 25, 4, "Sam"},
@@ -421,28 +421,28 @@ class CtrlBreak : public ::testing::TestWithParam<BreakCase> {};
 
 TEST_P(CtrlBreak, AtAPromptEchoesCaretCAndEndsWith255) {
   const BreakCase& c = GetParam();
-  HeadlessRun run = RunHeadless(c.keys, Quick());
-  EXPECT_EQ(run.exitCode, 255);
-  EXPECT_EQ(static_cast<int>(run.Only("read").size()), c.reads);
-  ASSERT_FALSE(run.trace.empty());
-  Frame last = run.FrameAt(run.trace.size() - 1);
-  const std::string echo = c.typed + "^C";
-  EXPECT_EQ(ConsoleText(last, c.column, c.row, static_cast<int>(echo.size()) + 1), echo + " ");
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "");
+  HeadlessRun run = RunHeadless(c.Keys, Quick());
+  EXPECT_EQ(run.ExitCode, 255);
+  EXPECT_EQ(static_cast<int>(run.Only("read").size()), c.Reads);
+  ASSERT_FALSE(run.Trace.empty());
+  Frame last = run.FrameAt(run.Trace.size() - 1);
+  const std::string echo = c.Typed + "^C";
+  EXPECT_EQ(ConsoleText(last, c.Column, c.Row, static_cast<int>(echo.size()) + 1), echo + " ");
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(run.Err, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Prompts, CtrlBreak, ::testing::ValuesIn(Breaks),
-                         [](const auto& c) { return std::string(c.param.name); });
+                         [](const auto& c) { return std::string(c.param.Name); });
 
 // On the title or the chart page the echo is out of sight; the run still ends there.
 TEST(CtrlBreak, OnAPageOtherThanTheDialogsEndsWith255) {
   for (const auto& [keys, reads] : std::vector<std::pair<std::string, int>>{
            {"\x03\n", 1}, {UpToChart + "\x03Y\n", 5}, {UpToChart + "Y\n\x03N\n", 6}}) {
     HeadlessRun run = RunHeadless(keys, Quick());
-    EXPECT_EQ(run.exitCode, 255) << reads;
+    EXPECT_EQ(run.ExitCode, 255) << reads;
     EXPECT_EQ(static_cast<int>(run.Only("read").size()), reads);
-    EXPECT_EQ(run.out + run.err, "");
+    EXPECT_EQ(run.Out + run.Err, "");
   }
 }
 
@@ -455,10 +455,10 @@ TEST_P(Signalled, WhileWaitingOnAPipeEndsPromptlyAndQuietly) {
   LiveRun run = StartLive({HeadlessBinary(), "--trace", "trace.txt"}, dir, "trace.txt");
   ASSERT_TRUE(Type(run, "\nSam"));
   ASSERT_TRUE(WaitForReads(run, 2));
-  ASSERT_EQ(kill(run.pid, GetParam()), 0);
+  ASSERT_EQ(kill(run.Pid, GetParam()), 0);
   ASSERT_TRUE(WaitForEnd(run, 1000)) << "still running a second after the signal";
   // The signal's own ending, or the program's as for a closed window.
-  EXPECT_TRUE(EndingSignal(run) == GetParam() || ExitCode(run) == 255) << run.status;
+  EXPECT_TRUE(EndingSignal(run) == GetParam() || ExitCode(run) == 255) << run.Status;
   EXPECT_EQ(ReadWholeFile(dir + "/stdout.txt"), "");
   EXPECT_EQ(ReadWholeFile(dir + "/stderr.txt"), "");
   std::filesystem::remove_all(dir);
@@ -481,8 +481,8 @@ std::string EveryPrintable() {
 TEST(LongestName, EchoHoldsTheFirst126Characters) {
   const std::string name = EveryPrintable();
   HeadlessRun run = RunHeadless("\n" + name + "NOT TAKEN", Quick());
-  EXPECT_EQ(run.exitCode, 255);
-  Frame last = run.FrameAt(run.trace.size() - 1);
+  EXPECT_EQ(run.ExitCode, 255);
+  Frame last = run.FrameAt(run.Trace.size() - 1);
   EXPECT_EQ(ConsoleText(last, 25, 4, 56), name.substr(0, 56));
   EXPECT_EQ(ConsoleText(last, 1, 5, 70), name.substr(56));
   EXPECT_EQ(last.Lit(70 * 8, 32, 639, 199), 0) << "nothing after the 126th character";
@@ -493,15 +493,15 @@ TEST(LongestName, EchoHoldsTheFirst126Characters) {
 TEST(LongestName, HeaderCutAtTheLastWholeCellAndReportWhole) {
   const std::string name = EveryPrintable();
   HeadlessRun run = RunHeadless("\n" + name + "NOT TAKEN\n11 20 1955\n7 1994\nY\nN\n", Quick());
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.ExitCode, 0);
   std::vector<TraceLine> reads = run.Only("read");
   ASSERT_GE(reads.size(), 5u);
-  Frame chart = LoadFrame(run.FramePath(reads[4].frame));
+  Frame chart = LoadFrame(run.FramePath(reads[4].Frame));
   const std::string header = "Calculated for " + name + "     (11/20/1955)";
   constexpr int HeaderX = 150, WholeCells = (ScreenWidth - HeaderX) / 8;
   EXPECT_EQ(TextAt(chart, HeaderX, 15, WholeCells, LightBlue), header.substr(0, WholeCells));
   EXPECT_EQ(chart.Lit(HeaderX + 8 * WholeCells, 15, 639, 22), 0) << "a cell drawn in part";
-  EXPECT_NE(run.printed.find("\r\n   Calculated For " + name + "  (11/20/1955)\r\n"), std::string::npos);
+  EXPECT_NE(run.Printed.find("\r\n   Calculated For " + name + "  (11/20/1955)\r\n"), std::string::npos);
 }
 
 // The longest birth-date echo (the longest name, three 11-character numbers,
@@ -510,12 +510,12 @@ TEST(LongestName, BirthDateEchoFillsItsRow) {
   const std::string name = EveryPrintable();
   const std::string low = "-2147483647";
   HeadlessRun run = RunHeadless("\n" + name + "\n" + low + " " + low + " " + low + "\n", Quick());
-  EXPECT_EQ(run.exitCode, 255);
+  EXPECT_EQ(run.ExitCode, 255);
   std::vector<TraceLine> delays = run.Only("delay");
   ASSERT_FALSE(delays.empty());
   const TraceLine& echoWait = delays.back();
-  EXPECT_EQ(echoWait.value, 5000);
-  Frame echo = LoadFrame(run.FramePath(echoWait.frame));
+  EXPECT_EQ(echoWait.Value, 5000);
+  Frame echo = LoadFrame(run.FramePath(echoWait.Frame));
   const std::string line = "This is " + name + "'s birth date: (" + low + "/" + low + "/" + low + ")";
   EXPECT_EQ(TextAt(echo, 0, 30, 80, Yellow), line.substr(0, 80));
 }

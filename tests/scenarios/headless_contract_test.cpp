@@ -36,11 +36,11 @@ int EchoPixels(const Frame& frame, int column, int row) {
 }
 
 Frame ExitFrame(const HeadlessRun& run) {
-  if (run.trace.empty()) {
+  if (run.Trace.empty()) {
     ADD_FAILURE() << "no trace";
     return Frame{};
   }
-  return run.FrameAt(run.trace.size() - 1);
+  return run.FrameAt(run.Trace.size() - 1);
 }
 
 HeadlessRun RunWithArgs(const std::vector<std::string>& args, const std::string& keys = "") {
@@ -53,12 +53,12 @@ HeadlessRun RunWithArgs(const std::vector<std::string>& args, const std::string&
 
 TEST(HeadlessArguments, HelpAndVersionExitZero) {
   HeadlessRun help = RunWithArgs({"--help"});
-  EXPECT_EQ(help.exitCode, 0);
-  EXPECT_NE(help.out.find("Usage: biorhythm-headless [--printer FILE] [--frames DIR] [--trace FILE]"),
-            std::string::npos) << help.out;
+  EXPECT_EQ(help.ExitCode, 0);
+  EXPECT_NE(help.Out.find("Usage: biorhythm-headless [--printer FILE] [--frames DIR] [--trace FILE]"),
+            std::string::npos) << help.Out;
   HeadlessRun version = RunWithArgs({"--version"});
-  EXPECT_EQ(version.exitCode, 0);
-  EXPECT_EQ(version.out, std::string("biorhythm-headless ") + BIORHYTHM_VERSION + "\n");
+  EXPECT_EQ(version.ExitCode, 0);
+  EXPECT_EQ(version.Out, std::string("biorhythm-headless ") + BIORHYTHM_VERSION + "\n");
 }
 
 TEST(HeadlessArguments, AnythingElseIsAUsageErrorWithExitTwo) {
@@ -66,9 +66,9 @@ TEST(HeadlessArguments, AnythingElseIsAUsageErrorWithExitTwo) {
       {"--bogus"}, {"extra"}, {"-h"}, {"--frames"}, {"--trace", "t.txt", "--printer"}, {"--help=yes"}};
   for (const auto& args : bad) {
     HeadlessRun run = RunWithArgs(args, "\n");
-    EXPECT_EQ(run.exitCode, 2) << args[0];
-    EXPECT_NE(run.err.find("Usage: biorhythm-headless"), std::string::npos) << args[0];
-    EXPECT_EQ(run.out, "") << args[0];
+    EXPECT_EQ(run.ExitCode, 2) << args[0];
+    EXPECT_NE(run.Err.find("Usage: biorhythm-headless"), std::string::npos) << args[0];
+    EXPECT_EQ(run.Out, "") << args[0];
   }
 }
 
@@ -82,40 +82,40 @@ const HeadlessRun& EndOfInputRun() {
 
 TEST(EndOfInput, ExitsWith255AndAFinalExitLineAndFrame) {
   const HeadlessRun& run = EndOfInputRun();
-  EXPECT_EQ(run.exitCode, 255);
-  EXPECT_EQ(run.out, "");
-  ASSERT_FALSE(run.trace.empty());
-  const TraceLine& last = run.trace.back();
-  EXPECT_EQ(last.kind, "exit");
-  EXPECT_EQ(last.value, 255);
-  EXPECT_TRUE(Exists(run.FramePath(last.frame))) << last.frame;
+  EXPECT_EQ(run.ExitCode, 255);
+  EXPECT_EQ(run.Out, "");
+  ASSERT_FALSE(run.Trace.empty());
+  const TraceLine& last = run.Trace.back();
+  EXPECT_EQ(last.Kind, "exit");
+  EXPECT_EQ(last.Value, 255);
+  EXPECT_TRUE(Exists(run.FramePath(last.Frame))) << last.Frame;
   // The line the end of input interrupted was announced just before.
-  ASSERT_GE(run.trace.size(), 2u);
-  EXPECT_EQ(run.trace[run.trace.size() - 2].kind, "read");
-  EXPECT_EQ(run.trace[run.trace.size() - 2].ms, last.ms);
+  ASSERT_GE(run.Trace.size(), 2u);
+  EXPECT_EQ(run.Trace[run.Trace.size() - 2].Kind, "read");
+  EXPECT_EQ(run.Trace[run.Trace.size() - 2].Ms, last.Ms);
 }
 
 TEST(EndOfInput, FramesAreNumberedInOrderFromOne) {
   const HeadlessRun& run = EndOfInputRun();
-  for (std::size_t i = 0; i < run.trace.size(); ++i) {
+  for (std::size_t i = 0; i < run.Trace.size(); ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "%04zu.png", i + 1);
-    EXPECT_EQ(run.trace[i].frame, name) << "trace line " << i;
+    EXPECT_EQ(run.Trace[i].Frame, name) << "trace line " << i;
   }
   char next[32];
-  std::snprintf(next, sizeof next, "%04zu.png", run.trace.size() + 1);
+  std::snprintf(next, sizeof next, "%04zu.png", run.Trace.size() + 1);
   EXPECT_FALSE(Exists(run.FramePath(next)));
 }
 
 TEST(EndOfInput, FramesAre640By200IndexedWithTheEgaPalette) {
   const HeadlessRun& run = EndOfInputRun();
-  for (std::size_t i = 0; i < run.trace.size(); ++i) {
+  for (std::size_t i = 0; i < run.Trace.size(); ++i) {
     Frame frame = run.FrameAt(i);
-    EXPECT_EQ(frame.width, 640);
-    EXPECT_EQ(frame.height, 200);
-    for (int colour : frame.pixels) ASSERT_LT(colour, 16) << "frame " << run.trace[i].frame;
+    EXPECT_EQ(frame.Width, 640);
+    EXPECT_EQ(frame.Height, 200);
+    for (int colour : frame.Pixels) ASSERT_LT(colour, 16) << "frame " << run.Trace[i].Frame;
   }
-  std::vector<uint32_t> palette = LoadPalette(run.FramePath(run.trace.back().frame));
+  std::vector<uint32_t> palette = LoadPalette(run.FramePath(run.Trace.back().Frame));
   ASSERT_GE(palette.size(), 16u);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(palette[i], EgaColours[i]) << "colour " << i;
 }
@@ -125,38 +125,38 @@ TEST(EndOfInput, FramesAre640By200IndexedWithTheEgaPalette) {
 TEST(EndOfInput, TheTraceFollowsTheVirtualClock) {
   const HeadlessRun& run = EndOfInputRun();
   long long clock = 0;
-  for (const TraceLine& t : run.trace) {
-    EXPECT_EQ(t.ms, clock) << t.kind;
-    if (t.kind == "delay") clock += t.value;
+  for (const TraceLine& t : run.Trace) {
+    EXPECT_EQ(t.Ms, clock) << t.Kind;
+    if (t.Kind == "delay") clock += t.Value;
   }
   // The title's pauses come first, then its line.
   std::vector<int> delays;
-  for (const TraceLine& t : run.Only("delay")) delays.push_back(t.value);
+  for (const TraceLine& t : run.Only("delay")) delays.push_back(t.Value);
   EXPECT_EQ(delays, (std::vector<int>{3000, 1000, 1000, 3000}));
   EXPECT_EQ(run.Only("read").size(), 1u);
-  EXPECT_EQ(run.trace.back().ms, 8000);
+  EXPECT_EQ(run.Trace.back().Ms, 8000);
 }
 
 TEST(HeadlessTrace, WithoutFramesTheLinesNameNoFrame) {
   HeadlessOptions options;
-  options.frames = false;
+  options.Frames = false;
   HeadlessRun run = RunHeadless("\n", options);
-  EXPECT_EQ(run.exitCode, 255);
-  ASSERT_FALSE(run.trace.empty());
-  for (const TraceLine& t : run.trace) EXPECT_EQ(t.frame, "") << t.kind;
-  EXPECT_FALSE(Exists(run.dir + "/frames"));
+  EXPECT_EQ(run.ExitCode, 255);
+  ASSERT_FALSE(run.Trace.empty());
+  for (const TraceLine& t : run.Trace) EXPECT_EQ(t.Frame, "") << t.Kind;
+  EXPECT_FALSE(Exists(run.Dir + "/frames"));
 }
 
 TEST(HeadlessTrace, FramesWithoutATraceGoToANewNestedFolder) {
   HeadlessOptions options;
-  options.frames = false;
-  options.trace = false;
-  options.extraArgs = {"--frames", "out/pictures"};
+  options.Frames = false;
+  options.Trace = false;
+  options.ExtraArgs = {"--frames", "out/pictures"};
   HeadlessRun run = RunHeadless("", options);
-  EXPECT_EQ(run.exitCode, 255);
-  EXPECT_TRUE(Exists(run.dir + "/out/pictures/0001.png"));
-  EXPECT_TRUE(Exists(run.dir + "/out/pictures/0006.png"));  // four delays, a read, the exit
-  EXPECT_FALSE(Exists(run.dir + "/out/pictures/0007.png"));
+  EXPECT_EQ(run.ExitCode, 255);
+  EXPECT_TRUE(Exists(run.Dir + "/out/pictures/0001.png"));
+  EXPECT_TRUE(Exists(run.Dir + "/out/pictures/0006.png"));  // four delays, a read, the exit
+  EXPECT_FALSE(Exists(run.Dir + "/out/pictures/0007.png"));
 }
 
 // ---- Keystroke bytes ----
@@ -164,9 +164,9 @@ TEST(HeadlessTrace, FramesWithoutATraceGoToANewNestedFolder) {
 TEST(HeadlessKeys, PrintableBytesAreEchoedAtThePrompt) {
   const std::string typed = "Sample 1955! ~{}";
   HeadlessRun run = RunHeadless("\n" + typed);
-  EXPECT_EQ(run.exitCode, 255);
+  EXPECT_EQ(run.ExitCode, 255);
   Frame last = ExitFrame(run);
-  ASSERT_EQ(last.width, 640);
+  ASSERT_EQ(last.Width, 640);
   for (std::size_t i = 0; i < typed.size(); ++i) {
     int pixels = EchoPixels(last, NameColumn + static_cast<int>(i), NameRow);
     if (typed[i] == ' ') EXPECT_EQ(pixels, 0) << "blank at " << i;
@@ -177,9 +177,9 @@ TEST(HeadlessKeys, PrintableBytesAreEchoedAtThePrompt) {
 
 // Editing bytes give the same screen as typing their result directly.
 struct KeysCase {
-  const char* name;
-  std::string keys;  // the title's line, then bytes typed at the name prompt
-  std::string same;  // plain keys that must leave the same last frame
+  const char* Name;
+  std::string Keys;  // the title's line, then bytes typed at the name prompt
+  std::string Same;  // plain keys that must leave the same last frame
 };
 
 const KeysCase KeysCases[] = {
@@ -197,38 +197,38 @@ class HeadlessKeyBytes : public ::testing::TestWithParam<KeysCase> {};
 
 TEST_P(HeadlessKeyBytes, LeaveTheScreenOfTheirResult) {
   const KeysCase& c = GetParam();
-  HeadlessRun edited = RunHeadless(c.keys);
-  HeadlessRun plain = RunHeadless(c.same);
-  EXPECT_EQ(edited.exitCode, 255);
+  HeadlessRun edited = RunHeadless(c.Keys);
+  HeadlessRun plain = RunHeadless(c.Same);
+  EXPECT_EQ(edited.ExitCode, 255);
   Frame a = ExitFrame(edited), b = ExitFrame(plain);
   EXPECT_GT(EchoPixels(b, NameColumn, NameRow), 0);  // the comparison is not of blank screens
-  EXPECT_TRUE(a.pixels == b.pixels);
+  EXPECT_TRUE(a.Pixels == b.Pixels);
   EXPECT_EQ(edited.Only("read").size(), plain.Only("read").size());
 }
 
-void PrintTo(const KeysCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const KeysCase& c, std::ostream* out) { *out << c.Name; }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, HeadlessKeyBytes, ::testing::ValuesIn(KeysCases),
-                         [](const auto& testCase) { return TestName(testCase.param.name); });
+                         [](const auto& testCase) { return TestName(testCase.param.Name); });
 
 // ---- Ctrl-Break ----
 
 TEST(HeadlessBreak, AtAPromptExits255WithoutReadingFurther) {
   HeadlessRun run = RunHeadless("\nAB\x03" "never read\n");
-  EXPECT_EQ(run.exitCode, 255);
-  ASSERT_FALSE(run.trace.empty());
-  EXPECT_EQ(run.trace.back().kind, "exit");
-  EXPECT_EQ(run.trace.back().value, 255);
+  EXPECT_EQ(run.ExitCode, 255);
+  ASSERT_FALSE(run.Trace.empty());
+  EXPECT_EQ(run.Trace.back().Kind, "exit");
+  EXPECT_EQ(run.Trace.back().Value, 255);
   EXPECT_EQ(run.Only("read").size(), 2u);  // the title's line and the name
 }
 
 TEST(HeadlessBreak, AtTheTitleEndsTheRunAtItsLine) {
   HeadlessRun run = RunHeadless("\x03\n");
-  EXPECT_EQ(run.exitCode, 255);
-  ASSERT_FALSE(run.trace.empty());
+  EXPECT_EQ(run.ExitCode, 255);
+  ASSERT_FALSE(run.Trace.empty());
   EXPECT_EQ(run.Only("read").size(), 1u);
-  EXPECT_EQ(run.trace.back().kind, "exit");
-  EXPECT_EQ(run.trace.back().ms, 8000);
+  EXPECT_EQ(run.Trace.back().Kind, "exit");
+  EXPECT_EQ(run.Trace.back().Ms, 8000);
 }
 
 }  // namespace

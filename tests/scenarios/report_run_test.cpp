@@ -20,23 +20,23 @@ const std::string SampleChart = KeysUpToChart("Sample", "11 20 1955", "7 1994");
 
 TEST(ReportRun, SampleJuly1994IsPrintedByteForByte) {
   HeadlessRun run = RunHeadless(SampleChart + "y\nn\n");
-  EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.printed, ExpectedSampleReport());
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Printed, ExpectedSampleReport());
 }
 
 // The second chart of a run computes every day afresh, and the printer file
 // keeps the first report.
 TEST(ReportRun, TwoReportsInOneRunFollowEachOther) {
   HeadlessRun run = RunHeadless(SampleChart + "y\ny\nSample\n11 20 1955\n7 1994\ny\nn\n");
-  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
   const std::string expected = ExpectedSampleReport();
-  EXPECT_EQ(run.printed, expected + expected);
+  EXPECT_EQ(run.Printed, expected + expected);
 }
 
 TEST(ReportRun, NoReportWithoutYes) {
   HeadlessRun run = RunHeadless(SampleChart + "n\nn\n");
-  EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.printed, "");
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Printed, "");
 }
 
 }  // namespace

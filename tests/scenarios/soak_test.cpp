@@ -45,18 +45,18 @@ std::size_t Count(const std::string& text, const std::string& what) {
 TEST(Soak, ThousandPassesWithReportsInFlatMemory) {
   std::string dir = MakeRunFolder();
   LiveRun run = StartLive({HeadlessBinary(), "--trace", "trace.txt"}, dir, "trace.txt");
-  ASSERT_GT(run.pid, 0);
+  ASSERT_GT(run.Pid, 0);
   std::string keys = "\n";
   for (int i = 1; i <= 10; ++i) keys += (i > 1 ? "Y\n" : "") + PassKeys(i);
   ASSERT_TRUE(Type(run, keys));
   ASSERT_TRUE(WaitForReads(run, ClosingRead(10), 60000));
-  long peakAt10 = ProcStatusKb(run.pid, "VmHWM");
+  long peakAt10 = ProcStatusKb(run.Pid, "VmHWM");
 
   keys.clear();
   for (int i = 11; i <= Passes; ++i) keys += "Y\n" + PassKeys(i);
   ASSERT_TRUE(Type(run, keys));
   ASSERT_TRUE(WaitForReads(run, ClosingRead(Passes), 240000));
-  long peakAtEnd = ProcStatusKb(run.pid, "VmHWM");
+  long peakAtEnd = ProcStatusKb(run.Pid, "VmHWM");
 
   ASSERT_TRUE(Type(run, "N\n"));
   ASSERT_TRUE(WaitForEnd(run, 20000));

@@ -32,8 +32,8 @@ bool Inside(const Box& b, int x, int y) { return x >= b.X1 && x <= b.X2 && y >= 
 // Lit pixels that lie in none of the boxes.
 int LitOutside(const Frame& frame, const std::vector<Box>& boxes) {
   int lit = 0;
-  for (int y = 0; y < frame.height; ++y)
-    for (int x = 0; x < frame.width; ++x) {
+  for (int y = 0; y < frame.Height; ++y)
+    for (int x = 0; x < frame.Width; ++x) {
       if (frame.At(x, y) == 0) continue;
       bool covered = false;
       for (const Box& b : boxes) covered = covered || Inside(b, x, y);
@@ -54,20 +54,20 @@ const HeadlessRun& TitleRun() {
 TEST(TitleTest, PausesThenWaitsForALine) {
   const HeadlessRun& run = TitleRun();
   struct Expected {
-    long long at;
-    const char* kind;
-    int ms;
+    long long At;
+    const char* Kind;
+    int Ms;
   };
   const Expected expected[] = {
       {0, "delay", 3000}, {3000, "delay", 1000}, {4000, "delay", 1000}, {5000, "delay", 3000}, {8000, "read", 0}};
-  ASSERT_GE(run.trace.size(), std::size(expected));
+  ASSERT_GE(run.Trace.size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     SCOPED_TRACE("trace line " + std::to_string(i));
-    EXPECT_EQ(run.trace[i].ms, expected[i].at);
-    EXPECT_EQ(run.trace[i].kind, expected[i].kind);
-    EXPECT_EQ(run.trace[i].value, expected[i].ms);
+    EXPECT_EQ(run.Trace[i].Ms, expected[i].At);
+    EXPECT_EQ(run.Trace[i].Kind, expected[i].Kind);
+    EXPECT_EQ(run.Trace[i].Value, expected[i].Ms);
   }
-  EXPECT_EQ(run.exitCode, 255) << "input ended after the title";
+  EXPECT_EQ(run.ExitCode, 255) << "input ended after the title";
 }
 
 // Each frame of the sequence shows exactly what has appeared so far.
@@ -79,7 +79,7 @@ TEST(TitleTest, FiguresAppearOneAfterAnother) {
   for (std::size_t i = 0; i < std::size(added); ++i) {
     SCOPED_TRACE("frame of trace line " + std::to_string(i));
     Frame frame = run.FrameAt(i);
-    ASSERT_EQ(frame.width, 640);
+    ASSERT_EQ(frame.Width, 640);
     shown.push_back(added[i]);
     EXPECT_EQ(LitOutside(frame, shown), 0);
     // What has not appeared yet is still black.
@@ -118,8 +118,8 @@ TEST(TitleTest, CreditsAndVersionInLightBlue) {
 TEST(TitleTest, BirdColours) {
   const HeadlessRun& run = TitleRun();
   struct Probe {
-    int drawnX, drawnY, colour;
-    const char* what;
+    int DrawnX, DrawnY, Colour;
+    const char* What;
   };
   const Probe probes[] = {
       {450, 70, Yellow, "large wing, between two ribs"},
@@ -142,7 +142,7 @@ TEST(TitleTest, BirdColours) {
   for (std::size_t frameLine : {0u, 3u}) {
     Frame frame = run.FrameAt(frameLine);
     for (const Probe& p : probes)
-      EXPECT_EQ(frame.At(p.drawnX + 71, p.drawnY), p.colour) << p.what << " in frame of trace line " << frameLine;
+      EXPECT_EQ(frame.At(p.DrawnX + 71, p.DrawnY), p.Colour) << p.What << " in frame of trace line " << frameLine;
   }
   Frame frame = run.FrameAt(0);
   for (int colour : {Blue, Green, Red, LightGreen, Yellow})

@@ -54,8 +54,8 @@ std::vector<std::string> TemporaryFiles(const std::string& folder) {
 }
 
 struct TraceEntry {
-  std::string line;
-  std::string frame;  // the frame it names, or empty
+  std::string Line;
+  std::string Frame;  // the frame it names, or empty
 };
 
 // The trace's lines; a last line without its line end is kept as it is, to be seen.
@@ -90,7 +90,7 @@ TEST(PlantedLink, AtTheTemporaryNameOfAFrameIsNeitherFollowedNorRemoved) {
   std::vector<std::string> planted;
   for (int n = 1; n <= 40; ++n) {
     char name[64];
-    std::snprintf(name, sizeof name, "/%04d.png.part%d", n, static_cast<int>(run.pid));
+    std::snprintf(name, sizeof name, "/%04d.png.part%d", n, static_cast<int>(run.Pid));
     planted.push_back(frames + name);
     ASSERT_EQ(symlink((dir + "/mine.txt").c_str(), planted.back().c_str()), 0);
   }
@@ -102,11 +102,11 @@ TEST(PlantedLink, AtTheTemporaryNameOfAFrameIsNeitherFollowedNorRemoved) {
   for (const std::string& link : planted) EXPECT_TRUE(fs::is_symlink(link)) << link;
   int named = 0;
   for (const TraceEntry& entry : ReadTrace(dir + "/trace.txt")) {
-    if (entry.frame.empty()) continue;
+    if (entry.Frame.empty()) continue;
     ++named;
-    Frame frame = LoadFrame(frames + "/" + entry.frame);
-    EXPECT_EQ(frame.width, 640);
-    EXPECT_EQ(frame.height, 200);
+    Frame frame = LoadFrame(frames + "/" + entry.Frame);
+    EXPECT_EQ(frame.Width, 640);
+    EXPECT_EQ(frame.Height, 200);
   }
   EXPECT_GE(named, 12);
   EXPECT_EQ(TemporaryFiles(frames).size(), planted.size()) << "only the planted names";
@@ -134,7 +134,7 @@ TEST(SignalDuringFrames, LeavesNoTemporaryFileAndNoHalfMadeFrame) {
     while (!fs::exists(dir + "/frames/0001.png") && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 40000)(random)));
-    kill(run.pid, SIGTERM);
+    kill(run.Pid, SIGTERM);
     ASSERT_TRUE(WaitForEnd(run, 10000));
     if (EndingSignal(run) == SIGTERM) ++signalled;
     EXPECT_EQ(TemporaryFiles(dir + "/frames"), std::vector<std::string>{}) << "run " << i;
@@ -143,7 +143,7 @@ TEST(SignalDuringFrames, LeavesNoTemporaryFileAndNoHalfMadeFrame) {
     for (const auto& entry : fs::directory_iterator(dir + "/frames")) names.push_back(entry.path().string());
     if (!names.empty()) {
       Frame last = LoadFrame(*std::max_element(names.begin(), names.end()));
-      EXPECT_EQ(last.width, 640) << "run " << i;
+      EXPECT_EQ(last.Width, 640) << "run " << i;
     }
     if (!::testing::Test::HasFailure()) fs::remove_all(dir);
   }
@@ -156,13 +156,13 @@ TEST(SignalDuringFrames, LeavesNoTemporaryFileAndNoHalfMadeFrame) {
 enum class Place { Run, SmallDisk };
 
 struct FailedWriteCase {
-  const char* name;
-  Place frames;        // where the frames folder is
-  std::string trace;   // the trace's path: "/dev/full", or a name in Place tracePlace
-  Place tracePlace;
-  const char* message; // on standard error
+  const char* Name;
+  Place Frames;        // where the frames folder is
+  std::string Trace;   // the trace's path: "/dev/full", or a name in Place tracePlace
+  Place TracePlace;
+  const char* Message; // on standard error
 };
-std::ostream& operator<<(std::ostream& out, const FailedWriteCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const FailedWriteCase& c) { return out << c.Name; }
 
 const FailedWriteCase FailedWrites[] = {
     {"TraceOnAFullDevice", Place::Run, "/dev/full", Place::Run, "cannot write the trace file /dev/full: "},
@@ -179,7 +179,7 @@ class FailedWrite : public ::testing::TestWithParam<FailedWriteCase> {
     disk = dir + "/disk";
     fs::create_directories(disk);
     const FailedWriteCase& c = GetParam();
-    if (c.frames != Place::SmallDisk && c.tracePlace != Place::SmallDisk) return;
+    if (c.Frames != Place::SmallDisk && c.TracePlace != Place::SmallDisk) return;
     // 64 KiB: a dozen frames, then the disk is full.
     if (mount("tmpfs", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0)
       GTEST_SKIP() << "a small full disk needs a tmpfs of its own, which only root can mount: "
@@ -200,33 +200,33 @@ class FailedWrite : public ::testing::TestWithParam<FailedWriteCase> {
 
 TEST_P(FailedWrite, EndsTheRunWithAMessageAndExitCode2) {
   const FailedWriteCase& c = GetParam();
-  const std::string frames = In(c.frames, "frames");
-  const std::string trace = c.trace[0] == '/' ? c.trace : In(c.tracePlace, c.trace);
+  const std::string frames = In(c.Frames, "frames");
+  const std::string trace = c.Trace[0] == '/' ? c.Trace : In(c.TracePlace, c.Trace);
   LiveRun run = StartLive({HeadlessBinary(), "--frames", frames, "--trace", trace}, dir, "");
   ASSERT_TRUE(Type(run, ManyPasses(10, "Y")));
   ASSERT_TRUE(WaitForEnd(run, 20000));
   EXPECT_EQ(ExitCode(run), 2);
   std::string err = ReadWholeFile(dir + "/stderr.txt");
-  EXPECT_EQ(err.rfind(std::string("biorhythm-headless: ") + c.message, 0), 0u) << err;
+  EXPECT_EQ(err.rfind(std::string("biorhythm-headless: ") + c.Message, 0), 0u) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   EXPECT_EQ(TemporaryFiles(frames), std::vector<std::string>{});
 
-  if (c.trace[0] == '/') return;
+  if (c.Trace[0] == '/') return;
   std::vector<TraceEntry> entries = ReadTrace(trace);
   ASSERT_FALSE(entries.empty());
   for (const TraceEntry& entry : entries) {
-    EXPECT_EQ(entry.line.back(), '\n') << "a cut line: " << entry.line;
-    if (!entry.frame.empty()) {
-      EXPECT_TRUE(fs::exists(frames + "/" + entry.frame)) << entry.line;
+    EXPECT_EQ(entry.Line.back(), '\n') << "a cut line: " << entry.Line;
+    if (!entry.Frame.empty()) {
+      EXPECT_TRUE(fs::exists(frames + "/" + entry.Frame)) << entry.Line;
     }
   }
   // With the trace elsewhere, it tells how the run ended.
-  if (c.tracePlace == Place::Run) {
-    EXPECT_EQ(entries.back().line.substr(entries.back().line.find(' ')), " exit 2\n");
+  if (c.TracePlace == Place::Run) {
+    EXPECT_EQ(entries.back().Line.substr(entries.back().Line.find(' ')), " exit 2\n");
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, FailedWrite, ::testing::ValuesIn(FailedWrites),
-                         [](const auto& c) { return std::string(c.param.name); });
+                         [](const auto& c) { return std::string(c.param.Name); });
 
 }  // namespace

@@ -41,9 +41,9 @@ std::string ReadWholeFile(const std::string& path) {
 std::string TestDataPath(const std::string& name) { return std::string(TEST_DATA_DIR) + "/" + name; }
 
 void ComputeChartFor(Date birth, int32_t month, int32_t year) {
-  RunState.BirthMonth = birth.month;
-  RunState.BirthDay = birth.day;
-  RunState.BirthYear = birth.year;
+  RunState.BirthMonth = birth.Month;
+  RunState.BirthDay = birth.Day;
+  RunState.BirthYear = birth.Year;
   ComputeWeekdayBase();
   RunState.ChartMonth = month;
   RunState.ChartYear = year;

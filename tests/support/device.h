@@ -19,7 +19,7 @@ std::string ReadWholeFile(const std::string& path);
 std::string TestDataPath(const std::string& name);
 
 struct Date {
-  int32_t month, day, year;
+  int32_t Month, Day, Year;
 };
 // Runs the driver's sequence for a birth date and a chart month:
 // ComputeWeekdayBase, ComputeChartMonth, ComputePhases.

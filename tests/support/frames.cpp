@@ -25,23 +25,23 @@ int Frame::Lit(int x1, int y1, int x2, int y2) const {
 namespace {
 
 struct PngReader {
-  png_structp png = nullptr;
-  png_infop info = nullptr;
-  FILE* file = nullptr;
+  png_structp Png = nullptr;
+  png_infop Info = nullptr;
+  FILE* File = nullptr;
   ~PngReader() {
-    if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-    if (file) std::fclose(file);
+    if (Png) png_destroy_read_struct(&Png, Info ? &Info : nullptr, nullptr);
+    if (File) std::fclose(File);
   }
 };
 
 bool Open(PngReader& reader, const std::string& path) {
-  reader.file = std::fopen(path.c_str(), "rb");
-  if (!reader.file) return false;
-  reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  reader.info = png_create_info_struct(reader.png);
-  if (setjmp(png_jmpbuf(reader.png))) return false;
-  png_init_io(reader.png, reader.file);
-  png_read_info(reader.png, reader.info);
+  reader.File = std::fopen(path.c_str(), "rb");
+  if (!reader.File) return false;
+  reader.Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  reader.Info = png_create_info_struct(reader.Png);
+  if (setjmp(png_jmpbuf(reader.Png))) return false;
+  png_init_io(reader.Png, reader.File);
+  png_read_info(reader.Png, reader.Info);
   return true;
 }
 
@@ -54,19 +54,19 @@ Frame LoadFrame(const std::string& path) {
     ADD_FAILURE() << "cannot read " << path;
     return frame;
   }
-  if (setjmp(png_jmpbuf(reader.png))) {
+  if (setjmp(png_jmpbuf(reader.Png))) {
     ADD_FAILURE() << "bad PNG " << path;
     return Frame{};
   }
-  EXPECT_EQ(png_get_color_type(reader.png, reader.info), PNG_COLOR_TYPE_PALETTE) << path;
-  EXPECT_EQ(png_get_bit_depth(reader.png, reader.info), 8) << path;
-  frame.width = static_cast<int>(png_get_image_width(reader.png, reader.info));
-  frame.height = static_cast<int>(png_get_image_height(reader.png, reader.info));
-  frame.pixels.resize(static_cast<std::size_t>(frame.width * frame.height));
-  std::vector<png_bytep> rows(static_cast<std::size_t>(frame.height));
-  for (int y = 0; y < frame.height; ++y)
-    rows[static_cast<std::size_t>(y)] = frame.pixels.data() + y * frame.width;
-  png_read_image(reader.png, rows.data());
+  EXPECT_EQ(png_get_color_type(reader.Png, reader.Info), PNG_COLOR_TYPE_PALETTE) << path;
+  EXPECT_EQ(png_get_bit_depth(reader.Png, reader.Info), 8) << path;
+  frame.Width = static_cast<int>(png_get_image_width(reader.Png, reader.Info));
+  frame.Height = static_cast<int>(png_get_image_height(reader.Png, reader.Info));
+  frame.Pixels.resize(static_cast<std::size_t>(frame.Width * frame.Height));
+  std::vector<png_bytep> rows(static_cast<std::size_t>(frame.Height));
+  for (int y = 0; y < frame.Height; ++y)
+    rows[static_cast<std::size_t>(y)] = frame.Pixels.data() + y * frame.Width;
+  png_read_image(reader.Png, rows.data());
   return frame;
 }
 
@@ -79,7 +79,7 @@ std::vector<uint32_t> LoadPalette(const std::string& path) {
   }
   png_colorp palette = nullptr;
   int count = 0;
-  if (png_get_PLTE(reader.png, reader.info, &palette, &count) & PNG_INFO_PLTE)
+  if (png_get_PLTE(reader.Png, reader.Info, &palette, &count) & PNG_INFO_PLTE)
     for (int i = 0; i < count; ++i)
       result.push_back(static_cast<uint32_t>(palette[i].red << 16 | palette[i].green << 8 | palette[i].blue));
   return result;
@@ -87,9 +87,9 @@ std::vector<uint32_t> LoadPalette(const std::string& path) {
 
 Frame CapturePage(int page) {
   Frame frame;
-  frame.width = ScreenWidth;
-  frame.height = ScreenHeight;
+  frame.Width = ScreenWidth;
+  frame.Height = ScreenHeight;
   const uint8_t* pixels = PagePixels(page);
-  frame.pixels.assign(pixels, pixels + PageBytes);
+  frame.Pixels.assign(pixels, pixels + PageBytes);
   return frame;
 }

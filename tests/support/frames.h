@@ -7,10 +7,10 @@
 
 // A 640 x 200 picture of palette indices.
 struct Frame {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> pixels;
-  int At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+  int Width = 0;
+  int Height = 0;
+  std::vector<uint8_t> Pixels;
+  int At(int x, int y) const { return Pixels[static_cast<std::size_t>(y * Width + x)]; }
   // Pixels of colour in the rectangle, corners included.
   int Count(int colour, int x1, int y1, int x2, int y2) const;
   // Pixels not of colour 0 in the rectangle.

@@ -22,12 +22,12 @@
 #include "support/run_headless.h"
 
 struct LiveRun {
-  pid_t pid = -1;
-  int keys = -1;            // write end of the program's standard input; -1 once closed
-  std::string dir;          // its current folder (stdout.txt and stderr.txt are there)
-  std::string trace;        // its --trace file, to wait on
-  bool ended = false;
-  int status = 0;           // as waitpid gave it, once ended
+  pid_t Pid = -1;
+  int Keys = -1;            // write end of the program's standard input; -1 once closed
+  std::string Dir;          // its current folder (stdout.txt and stderr.txt are there)
+  std::string Trace;        // its --trace file, to wait on
+  bool Ended = false;
+  int Status = 0;           // as waitpid gave it, once ended
 };
 
 // Starts argv in dir with a pipe as standard input and stdout.txt, stderr.txt
@@ -38,20 +38,20 @@ inline LiveRun StartLive(const std::vector<std::string>& argv, const std::string
   // A program that ends while keys are still being written must not end the test.
   signal(SIGPIPE, SIG_IGN);
   LiveRun run;
-  run.dir = dir;
-  run.trace = trace.empty() || trace[0] == '/' ? trace : dir + "/" + trace;
+  run.Dir = dir;
+  run.Trace = trace.empty() || trace[0] == '/' ? trace : dir + "/" + trace;
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) return run;
-  run.pid = StartInFolder(dir, argv, ends[0]);
+  run.Pid = StartInFolder(dir, argv, ends[0]);
   close(ends[0]);
-  run.keys = ends[1];
+  run.Keys = ends[1];
   return run;
 }
 
 inline bool Type(LiveRun& run, const std::string& keys) {
   std::size_t done = 0;
   while (done < keys.size()) {
-    ssize_t n = write(run.keys, keys.data() + done, keys.size() - done);
+    ssize_t n = write(run.Keys, keys.data() + done, keys.size() - done);
     if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
   }
@@ -60,21 +60,21 @@ inline bool Type(LiveRun& run, const std::string& keys) {
 
 // Closes the keyboard: the end of input, as when the window is closed.
 inline void EndInput(LiveRun& run) {
-  if (run.keys >= 0) close(run.keys);
-  run.keys = -1;
+  if (run.Keys >= 0) close(run.Keys);
+  run.Keys = -1;
 }
 
 inline bool Reap(LiveRun& run, int flags) {
-  if (run.ended) return true;
-  if (waitpid(run.pid, &run.status, flags) == run.pid) run.ended = true;
-  return run.ended;
+  if (run.Ended) return true;
+  if (waitpid(run.Pid, &run.Status, flags) == run.Pid) run.Ended = true;
+  return run.Ended;
 }
 
 // The number of "read" lines in the trace: the program is waiting for (or
 // has taken) that many lines.
 inline int TraceReads(const LiveRun& run) {
   int reads = 0;
-  for (const TraceLine& line : ReadTrace(run.trace)) reads += line.kind == "read";
+  for (const TraceLine& line : ReadTrace(run.Trace)) reads += line.Kind == "read";
   return reads;
 }
 
@@ -96,7 +96,7 @@ inline bool WaitForEnd(LiveRun& run, int timeoutMs) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (!Reap(run, WNOHANG)) {
     if (std::chrono::steady_clock::now() > deadline) {
-      kill(run.pid, SIGKILL);
+      kill(run.Pid, SIGKILL);
       Reap(run, 0);
       EndInput(run);
       return false;
@@ -108,8 +108,8 @@ inline bool WaitForEnd(LiveRun& run, int timeoutMs) {
 }
 
 // The exit code, or -1 when a signal ended it.
-inline int ExitCode(const LiveRun& run) { return WIFEXITED(run.status) ? WEXITSTATUS(run.status) : -1; }
-inline int EndingSignal(const LiveRun& run) { return WIFSIGNALED(run.status) ? WTERMSIG(run.status) : 0; }
+inline int ExitCode(const LiveRun& run) { return WIFEXITED(run.Status) ? WEXITSTATUS(run.Status) : -1; }
+inline int EndingSignal(const LiveRun& run) { return WIFSIGNALED(run.Status) ? WTERMSIG(run.Status) : 0; }
 
 // A figure of /proc/<pid>/status in kB (VmHWM: peak resident memory); -1 if absent.
 inline long ProcStatusKb(pid_t pid, const std::string& field) {

@@ -25,9 +25,9 @@ std::vector<TraceLine> ReadTrace(const std::string& path) {
   while (std::getline(in, line)) {
     std::istringstream fields(line);
     TraceLine t;
-    fields >> t.ms >> t.kind;
-    if (t.kind == "delay" || t.kind == "exit") fields >> t.value;
-    fields >> t.frame;
+    fields >> t.Ms >> t.Kind;
+    if (t.Kind == "delay" || t.Kind == "exit") fields >> t.Value;
+    fields >> t.Frame;
     lines.push_back(t);
   }
   return lines;
@@ -61,24 +61,24 @@ pid_t StartInFolder(const std::string& dir, const std::vector<std::string>& argv
 }
 
 Frame HeadlessRun::FrameAt(std::size_t traceIndex) const {
-  if (traceIndex >= trace.size() || trace[traceIndex].frame.empty()) {
+  if (traceIndex >= Trace.size() || Trace[traceIndex].Frame.empty()) {
     ADD_FAILURE() << "no frame at trace line " << traceIndex;
     return Frame{};
   }
-  return LoadFrame(FramePath(trace[traceIndex].frame));
+  return LoadFrame(FramePath(Trace[traceIndex].Frame));
 }
 
 std::vector<TraceLine> HeadlessRun::Only(const std::string& kind) const {
   std::vector<TraceLine> result;
-  for (const TraceLine& t : trace)
-    if (t.kind == kind) result.push_back(t);
+  for (const TraceLine& t : Trace)
+    if (t.Kind == kind) result.push_back(t);
   return result;
 }
 
 std::vector<std::size_t> HeadlessRun::Reads() const {
   std::vector<std::size_t> reads;
-  for (std::size_t i = 0; i < trace.size(); ++i)
-    if (trace[i].kind == "read") reads.push_back(i);
+  for (std::size_t i = 0; i < Trace.size(); ++i)
+    if (Trace[i].Kind == "read") reads.push_back(i);
   return reads;
 }
 
@@ -87,13 +87,13 @@ std::string HeadlessBinary() { return HEADLESS_BINARY; }
 HeadlessRun RunCommand(const std::vector<std::string>& argv, const std::string& keys,
                        int timeoutSeconds) {
   HeadlessRun run;
-  run.dir = MakeRunFolder();
-  run.folderGuard = std::shared_ptr<void>(nullptr, [dir = run.dir](void*) {
+  run.Dir = MakeRunFolder();
+  run.FolderGuard = std::shared_ptr<void>(nullptr, [dir = run.Dir](void*) {
     if (!::testing::Test::HasFailure()) std::filesystem::remove_all(dir);
   });
-  std::ofstream(run.dir + "/keys.in", std::ios::binary) << keys;
-  int in = open((run.dir + "/keys.in").c_str(), O_RDONLY | O_CLOEXEC);
-  pid_t pid = StartInFolder(run.dir, argv, in);
+  std::ofstream(run.Dir + "/keys.in", std::ios::binary) << keys;
+  int in = open((run.Dir + "/keys.in").c_str(), O_RDONLY | O_CLOEXEC);
+  pid_t pid = StartInFolder(run.Dir, argv, in);
   close(in);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
   int status = 0;
@@ -106,25 +106,25 @@ HeadlessRun RunCommand(const std::vector<std::string>& argv, const std::string& 
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = ReadWholeFile(run.dir + "/stdout.txt");
-  run.err = ReadWholeFile(run.dir + "/stderr.txt");
+  run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.Out = ReadWholeFile(run.Dir + "/stdout.txt");
+  run.Err = ReadWholeFile(run.Dir + "/stderr.txt");
   return run;
 }
 
 HeadlessRun RunHeadless(const std::string& keys, const HeadlessOptions& options) {
   std::vector<std::string> argv = {HeadlessBinary()};
   // The folder is made by RunCommand; paths are relative to it.
-  if (options.frames) argv.insert(argv.end(), {"--frames", "frames"});
-  if (options.trace) argv.insert(argv.end(), {"--trace", "trace.txt"});
-  if (!options.printer.empty()) argv.insert(argv.end(), {"--printer", options.printer});
-  argv.insert(argv.end(), options.extraArgs.begin(), options.extraArgs.end());
-  HeadlessRun run = RunCommand(argv, keys, options.timeoutSeconds);
-  run.trace = ReadTrace(run.dir + "/trace.txt");
-  std::string printerPath = options.printer.empty() ? "LPT1" : options.printer;
-  if (printerPath[0] != '/') printerPath = run.dir + "/" + printerPath;
+  if (options.Frames) argv.insert(argv.end(), {"--frames", "frames"});
+  if (options.Trace) argv.insert(argv.end(), {"--trace", "trace.txt"});
+  if (!options.Printer.empty()) argv.insert(argv.end(), {"--printer", options.Printer});
+  argv.insert(argv.end(), options.ExtraArgs.begin(), options.ExtraArgs.end());
+  HeadlessRun run = RunCommand(argv, keys, options.TimeoutSeconds);
+  run.Trace = ReadTrace(run.Dir + "/trace.txt");
+  std::string printerPath = options.Printer.empty() ? "LPT1" : options.Printer;
+  if (printerPath[0] != '/') printerPath = run.Dir + "/" + printerPath;
   struct stat info {};
-  if (stat(printerPath.c_str(), &info) == 0 && S_ISREG(info.st_mode)) run.printed = ReadWholeFile(printerPath);
+  if (stat(printerPath.c_str(), &info) == 0 && S_ISREG(info.st_mode)) run.Printed = ReadWholeFile(printerPath);
   return run;
 }
 

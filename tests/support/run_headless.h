@@ -12,29 +12,29 @@
 #include "support/frames.h"
 
 struct HeadlessOptions {
-  bool frames = true;               // pass --frames <dir>/frames
-  bool trace = true;                // pass --trace <dir>/trace.txt
-  std::string printer;              // --printer FILE; empty: the default LPT1 in the folder
-  std::vector<std::string> extraArgs;
-  int timeoutSeconds = 120;
+  bool Frames = true;               // pass --frames <dir>/frames
+  bool Trace = true;                // pass --trace <dir>/trace.txt
+  std::string Printer;              // --printer FILE; empty: the default LPT1 in the folder
+  std::vector<std::string> ExtraArgs;
+  int TimeoutSeconds = 120;
 };
 
 struct TraceLine {
-  long long ms = 0;
-  std::string kind;                 // "delay", "read" or "exit"
-  int value = 0;                    // the delay's ms or the exit code
-  std::string frame;                // "0001.png", or empty
+  long long Ms = 0;
+  std::string Kind;                 // "delay", "read" or "exit"
+  int Value = 0;                    // the delay's ms or the exit code
+  std::string Frame;                // "0001.png", or empty
 };
 
 struct HeadlessRun {
-  int exitCode = -1;                // -1: killed by a signal or timed out
-  std::string out;                  // standard output
-  std::string err;                  // standard error
-  std::string dir;                  // the folder it ran in; removed with the last copy of
+  int ExitCode = -1;                // -1: killed by a signal or timed out
+  std::string Out;                  // standard output
+  std::string Err;                  // standard error
+  std::string Dir;                  // the folder it ran in; removed with the last copy of
                                     // the run, unless the test failed (kept to look at)
-  std::shared_ptr<void> folderGuard;
-  std::vector<TraceLine> trace;
-  std::string printed;              // contents of the printer file ("" when none)
+  std::shared_ptr<void> FolderGuard;
+  std::vector<TraceLine> Trace;
+  std::string Printed;              // contents of the printer file ("" when none)
 
   // The frame file of a trace line, loaded.
   Frame FrameAt(std::size_t traceIndex) const;
@@ -42,7 +42,7 @@ struct HeadlessRun {
   std::vector<TraceLine> Only(const std::string& kind) const;
   // The indices in trace of the "read" lines, in order.
   std::vector<std::size_t> Reads() const;
-  std::string FramePath(const std::string& name) const { return dir + "/frames/" + name; }
+  std::string FramePath(const std::string& name) const { return Dir + "/frames/" + name; }
 };
 
 // The lines of a --trace file; none when it cannot be read.

@@ -9,7 +9,7 @@
 #include "support/device.h"
 
 bool CellShows(const Frame& frame, int x, int y, unsigned char ch, int colour, int background) {
-  if (x < 0 || y < 0 || x + 8 > frame.width || y + 8 > frame.height) return false;
+  if (x < 0 || y < 0 || x + 8 > frame.Width || y + 8 > frame.Height) return false;
   const uint8_t* rows = GlyphRows(ch);
   for (int r = 0; r < 8; ++r)
     for (int c = 0; c < 8; ++c)
@@ -49,11 +49,11 @@ bool ShowsPrinterMessage(const Frame& frame) {
 }
 
 std::string Differences(const Frame& actual, const Frame& expected) {
-  if (actual.width != expected.width || actual.height != expected.height) return "no frame";
+  if (actual.Width != expected.Width || actual.Height != expected.Height) return "no frame";
   std::ostringstream out;
   int count = 0;
-  for (int y = 0; y < actual.height; ++y)
-    for (int x = 0; x < actual.width; ++x)
+  for (int y = 0; y < actual.Height; ++y)
+    for (int x = 0; x < actual.Width; ++x)
       if (actual.At(x, y) != expected.At(x, y) && count++ < 6)
         out << "(" << x << "," << y << ") got " << actual.At(x, y) << " want " << expected.At(x, y) << "; ";
   if (count > 0) out << count << " pixels differ";

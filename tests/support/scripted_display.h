@@ -12,9 +12,9 @@
 namespace scripted {
 
 struct Wait {
-  WaitKind kind;
-  int ms;
-  int64_t at;  // the virtual clock when the wait began
+  WaitKind Kind;
+  int Ms;
+  int64_t At;  // the virtual clock when the wait began
 };
 
 // Forgets keys, waits and the clock; the display exists again.
