@@ -19,28 +19,31 @@ function PixelWord(rgb) {
 }
 const PaletteWords = Uint32Array.from(EgaPalette, PixelWord);
 
-// The 4:3 picture in a box of device pixels: k x 200 rows and k x 800 / 3
-// columns for the largest whole k that fits; below k = 1 just the shape.
+// The 4:3 picture in a box of device pixels: rowFactor x 200 rows and
+// rowFactor x 800 / 3 columns for the largest whole rowFactor that fits;
+// below 1 just the shape.
 function Letterbox(boxWidth, boxHeight) {
-  const k = Math.min(Math.floor(boxHeight / ScreenHeight), Math.floor(boxWidth * 3 / 800));
-  if (k >= 1) return { width: Math.floor((800 * k + 1) / 3), height: ScreenHeight * k };
+  const rowFactor = Math.min(Math.floor(boxHeight / ScreenHeight), Math.floor(boxWidth * 3 / 800));
+  if (rowFactor >= 1) return { width: Math.floor((800 * rowFactor + 1) / 3), height: ScreenHeight * rowFactor };
   const width = Math.max(1, Math.min(boxWidth, Math.floor(boxHeight * 4 / 3)));
   return { width, height: Math.max(1, Math.floor(width * 3 / 4)) };
 }
 
-// Sharp bilinear across, as the window plans it: the page widened by the
-// whole factor h (nearest) and sampled linearly at the picture's width, so
-// only columns that straddle two page pixels blend. Per column: the left and
-// right page columns and the right one's share in 256ths.
+// Sharp bilinear across, as the window plans it (src/window/columns.cpp): the
+// page widened by a whole factor (nearest) and sampled linearly at the
+// picture's width, so only columns that straddle two page pixels blend. Per
+// column: the left and right page columns and the right one's share in 256ths.
 function PlanColumns(width) {
-  const h = Math.ceil(width / ScreenWidth), wide = ScreenWidth * h;
+  const widening = Math.ceil(width / ScreenWidth), wideWidth = ScreenWidth * widening;
   const left = new Uint16Array(width), right = new Uint16Array(width), weight = new Uint16Array(width);
   for (let x = 0; x < width; ++x) {
-    const u = Math.max(0, (x + 0.5) * wide / width - 0.5);
-    const l = Math.min(Math.floor(u), wide - 1), r = Math.min(l + 1, wide - 1);
-    left[x] = Math.floor(l / h);
-    right[x] = Math.floor(r / h);
-    weight[x] = Math.floor(l / h) === Math.floor(r / h) ? 0 : Math.floor((u - l) * 256 + 0.5);
+    // The picture column's centre on the widened page, in wide columns.
+    const sourceColumn = Math.max(0, (x + 0.5) * wideWidth / width - 0.5);
+    const leftWide = Math.min(Math.floor(sourceColumn), wideWidth - 1);
+    const rightWide = Math.min(leftWide + 1, wideWidth - 1);
+    left[x] = Math.floor(leftWide / widening);
+    right[x] = Math.floor(rightWide / widening);
+    weight[x] = left[x] === right[x] ? 0 : Math.floor((sourceColumn - leftWide) * 256 + 0.5);
   }
   return { left, right, weight };
 }

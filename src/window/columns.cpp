@@ -16,20 +16,22 @@ uint32_t Blend(uint32_t a, uint32_t b, uint32_t weight) {
 
 }  // namespace
 
-// Sharp bilinear across, as a GPU would do it from the page widened by the
-// whole factor h (nearest) and sampled linearly at the picture's width: only
+// Sharp bilinear across, as a GPU would do it from the page widened by a
+// whole factor (nearest) and sampled linearly at the picture's width: only
 // columns that straddle two page pixels blend. Rows are repeated whole
 // (k x 200, nearest) when the page is drawn, so no row blurs.
 std::vector<ColumnTap> PlanColumns(int width) {
-  int h = (width + ScreenWidth - 1) / ScreenWidth;
-  int wide = ScreenWidth * h;
+  int widening = (width + ScreenWidth - 1) / ScreenWidth;  // whole page columns per wide column
+  int wideWidth = ScreenWidth * widening;
   std::vector<ColumnTap> columns(static_cast<std::size_t>(width));
   for (int x = 0; x < width; ++x) {
-    double u = std::max(0.0, (x + 0.5) * wide / width - 0.5);
-    int left = std::min(static_cast<int>(u), wide - 1);
-    int right = std::min(left + 1, wide - 1);
-    int weight = left / h == right / h ? 0 : static_cast<int>((u - left) * 256 + 0.5);
-    columns[static_cast<std::size_t>(x)] = {static_cast<uint16_t>(left / h), static_cast<uint16_t>(right / h),
+    // The picture column's centre on the widened page, in wide columns.
+    double sourceColumn = std::max(0.0, (x + 0.5) * wideWidth / width - 0.5);
+    int leftWide = std::min(static_cast<int>(sourceColumn), wideWidth - 1);
+    int rightWide = std::min(leftWide + 1, wideWidth - 1);
+    int leftPage = leftWide / widening, rightPage = rightWide / widening;
+    int weight = leftPage == rightPage ? 0 : static_cast<int>((sourceColumn - leftWide) * 256 + 0.5);
+    columns[static_cast<std::size_t>(x)] = {static_cast<uint16_t>(leftPage), static_cast<uint16_t>(rightPage),
                                             static_cast<uint16_t>(weight)};
   }
   return columns;

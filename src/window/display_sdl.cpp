@@ -32,8 +32,9 @@ constexpr std::size_t KeyQueueLimit = 64;  // typed characters not yet taken
 constexpr uint32_t NoticeMs = 3000;        // how long the title tells of a screenshot not saved
 const char* const WindowTitle = "Biorhythm";
 
-// The width of the 4:3 picture k x 200 rows tall: k x 800 / 3 columns, rounded.
-constexpr int PictureWidth(int k) { return (800 * k + 1) / 3; }
+// The width of the 4:3 picture rowFactor x 200 rows tall: rowFactor x 800 / 3
+// columns, rounded.
+constexpr int PictureWidth(int rowFactor) { return (800 * rowFactor + 1) / 3; }
 
 struct TypedKey {
   int Key;
@@ -103,11 +104,12 @@ void UploadPage(int width) {
   std::memcpy(PresentedPixels, pixels, PageBytes);
 }
 
-// The 4:3 picture, k x 200 rows and PictureWidth(k) columns, centred; below k = 1 just the shape.
+// The 4:3 picture, rowFactor x 200 rows and PictureWidth(rowFactor) columns,
+// centred; below a factor of 1 just the shape.
 SDL_Rect Letterbox(int outWidth, int outHeight) {
-  int k = std::min(outHeight / ScreenHeight, outWidth * 3 / 800);
-  int width = k >= 1 ? PictureWidth(k) : std::min(outWidth, outHeight * 4 / 3);
-  int height = k >= 1 ? ScreenHeight * k : width * 3 / 4;
+  int rowFactor = std::min(outHeight / ScreenHeight, outWidth * 3 / 800);
+  int width = rowFactor >= 1 ? PictureWidth(rowFactor) : std::min(outWidth, outHeight * 4 / 3);
+  int height = rowFactor >= 1 ? ScreenHeight * rowFactor : width * 3 / 4;
   return {(outWidth - width) / 2, (outHeight - height) / 2, width, height};
 }
 
@@ -271,9 +273,9 @@ void IgnoreUnusedEvents() {
 int FirstFactor() {
   SDL_Rect usable{0, 0, PictureWidth(4), ScreenHeight * 4};
   SDL_GetDisplayUsableBounds(0, &usable);
-  int k = 4;
-  while (k > 1 && (PictureWidth(k) > usable.w * 9 / 10 || ScreenHeight * k > usable.h * 9 / 10)) --k;
-  return k;
+  int rowFactor = 4;
+  while (rowFactor > 1 && (PictureWidth(rowFactor) > usable.w * 9 / 10 || ScreenHeight * rowFactor > usable.h * 9 / 10)) --rowFactor;
+  return rowFactor;
 }
 
 bool CreateRenderer() {
@@ -331,9 +333,9 @@ bool DisplayOpen() {
     SDL_Quit();
     return false;
   }
-  int k = FirstFactor();
-  Window.Window = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, PictureWidth(k),
-                                   ScreenHeight * k, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  int rowFactor = FirstFactor();
+  Window.Window = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, PictureWidth(rowFactor),
+                                   ScreenHeight * rowFactor, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!Window.Window || !CreateRenderer()) {
     SDL_Quit();
     Window = WindowRecord{};
