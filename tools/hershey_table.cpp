@@ -122,27 +122,27 @@ std::vector<uint8_t> BuildBlob(const std::vector<Glyph>& glyphs, const char* nam
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::vector<uint8_t> blob(StrokeHeaderBytes + StrokeGlyphBytes * GlyphCount, 0);
   for (int i = 0; i < 4; ++i) blob[static_cast<std::size_t>(i)] = StrokeFontMagic[i];
-  blob[4] = StrokeFontVersion;
-  blob[5] = FirstChar;
-  blob[6] = GlyphCount;
-  for (int i = 0; i < 4; ++i) blob[static_cast<std::size_t>(8 + i)] = static_cast<uint8_t>(name[i]);
-  blob[20] = static_cast<uint8_t>(static_cast<int8_t>(Extent(glyphs, lettersDigits).first));
-  blob[21] = static_cast<uint8_t>(static_cast<int8_t>(Extent(glyphs, "H").second));
-  blob[22] = static_cast<uint8_t>(static_cast<int8_t>(Extent(glyphs, lettersDigits).second));
+  blob[StrokeVersionOffset] = StrokeFontVersion;
+  blob[StrokeFirstCharOffset] = FirstChar;
+  blob[StrokeGlyphCountOffset] = GlyphCount;
+  for (int i = 0; i < 4; ++i) blob[StrokeNameOffset + static_cast<std::size_t>(i)] = static_cast<uint8_t>(name[i]);
+  blob[StrokeTopOffset] = static_cast<uint8_t>(static_cast<int8_t>(Extent(glyphs, lettersDigits).first));
+  blob[StrokeBaselineOffset] = static_cast<uint8_t>(static_cast<int8_t>(Extent(glyphs, "H").second));
+  blob[StrokeBottomOffset] = static_cast<uint8_t>(static_cast<int8_t>(Extent(glyphs, lettersDigits).second));
   uint32_t firstPoint = 0;
   for (std::size_t g = 0; g < glyphs.size(); ++g) {
     std::size_t at = StrokeHeaderBytes + g * StrokeGlyphBytes;
     uint32_t points = static_cast<uint32_t>(glyphs[g].Points.size() / 2);
-    blob[at] = static_cast<uint8_t>(static_cast<int8_t>(glyphs[g].Left));
-    blob[at + 1] = static_cast<uint8_t>(static_cast<int8_t>(glyphs[g].Right));
-    Put16(blob, at + 2, firstPoint);
-    Put16(blob, at + 4, points);
+    blob[at + GlyphLeftOffset] = static_cast<uint8_t>(static_cast<int8_t>(glyphs[g].Left));
+    blob[at + GlyphRightOffset] = static_cast<uint8_t>(static_cast<int8_t>(glyphs[g].Right));
+    Put16(blob, at + GlyphFirstPointOffset, firstPoint);
+    Put16(blob, at + GlyphPointCountOffset, points);
     for (int8_t v : glyphs[g].Points) blob.push_back(static_cast<uint8_t>(v));
     firstPoint += points;
   }
   if (firstPoint > 0xFFFF) Fail(name, 0, "too many points for the table");
-  Put32(blob, 12, static_cast<uint32_t>(blob.size()));
-  Put32(blob, 16, StrokeChecksum(blob.data() + 20, blob.size() - 20));
+  Put32(blob, StrokeLengthOffset, static_cast<uint32_t>(blob.size()));
+  Put32(blob, StrokeChecksumOffset, StrokeChecksum(blob.data() + StrokeSummedFrom, blob.size() - StrokeSummedFrom));
   return blob;
 }
 

@@ -36,6 +36,15 @@ void GraphFail(int16_t code) { Device.Pending = code; }
 constexpr std::size_t DriverBlobBytes = 25;
 constexpr unsigned char DriverMagic[4] = {'B', 'G', 'D', 'V'};
 constexpr int DriverVersion = 1;
+// Where the fields the device reads lie in a driver blob.
+constexpr std::size_t DriverVersionOffset = 4;
+constexpr std::size_t DriverAdapterCountOffset = 13;
+constexpr std::size_t DriverAdaptersOffset = 14;
+constexpr std::size_t DriverLastModeOffset = 17;
+constexpr std::size_t DriverWidthOffset = 18;
+constexpr std::size_t DriverHeightOffset = 20;
+constexpr std::size_t DriverColoursOffset = 22;
+constexpr std::size_t DriverPagesOffset = 23;
 
 namespace {
 
@@ -99,30 +108,34 @@ constexpr uint16_t LinePatterns[4] = {
 // grOk and the driver's description, or why the blob cannot be used.
 int16_t CheckDriver(const unsigned char* blob, DriverInfo& info) {
   if (std::memcmp(blob, DriverMagic, 4) != 0) return grInvalidDriver;
-  if (blob[4] != DriverVersion) return grInvalidVersion;
+  if (blob[DriverVersionOffset] != DriverVersion) return grInvalidVersion;
   if (ByteSum(blob, DriverBlobBytes) != 0) return grInvalidDriver;
-  int width = blob[18] | (blob[19] << 8), height = blob[20] | (blob[21] << 8);
+  int width = Read16(blob + DriverWidthOffset), height = Read16(blob + DriverHeightOffset);
   // The device has the one frame buffer: a driver for another screen is no use.
-  if (width != ScreenWidth || height != ScreenHeight || blob[22] != 16 || blob[23] != PageCount)
+  if (width != ScreenWidth || height != ScreenHeight || blob[DriverColoursOffset] != 16 ||
+      blob[DriverPagesOffset] != PageCount)
     return grInvalidDriver;
-  if (blob[13] < 1 || blob[13] > 3 || blob[17] > 0) return grInvalidDriver;
-  info.AdapterCount = blob[13];
-  for (int i = 0; i < info.AdapterCount; ++i) info.Adapters[i] = blob[14 + i];
-  info.LastMode = blob[17];
+  int adapterCount = blob[DriverAdapterCountOffset], lastMode = blob[DriverLastModeOffset];
+  if (adapterCount < 1 || adapterCount > 3 || lastMode > 0) return grInvalidDriver;
+  info.AdapterCount = adapterCount;
+  for (int i = 0; i < adapterCount; ++i) info.Adapters[i] = blob[DriverAdaptersOffset + i];
+  info.LastMode = lastMode;
   return grOk;
 }
 
 // The font number of a valid font blob, or grInvalidFont / grInvalidVersion.
 int CheckFont(const unsigned char* blob) {
   if (std::memcmp(blob, StrokeFontMagic, 4) != 0) return grInvalidFont;
-  if (blob[4] != StrokeFontVersion) return grInvalidVersion;
-  std::size_t length = Read32(blob + 12);
-  std::size_t glyphs = blob[6];
-  if (glyphs == 0 || blob[5] + glyphs > 256 || length < StrokeHeaderBytes + glyphs * StrokeGlyphBytes)
+  if (blob[StrokeVersionOffset] != StrokeFontVersion) return grInvalidVersion;
+  std::size_t length = Read32(blob + StrokeLengthOffset);
+  std::size_t glyphs = blob[StrokeGlyphCountOffset];
+  if (glyphs == 0 || blob[StrokeFirstCharOffset] + glyphs > 256 ||
+      length < StrokeHeaderBytes + glyphs * StrokeGlyphBytes)
     return grInvalidFont;
-  if (StrokeChecksum(blob + 20, length - 20) != Read32(blob + 16)) return grInvalidFont;
+  if (StrokeChecksum(blob + StrokeSummedFrom, length - StrokeSummedFrom) != Read32(blob + StrokeChecksumOffset))
+    return grInvalidFont;
   for (const FontName& font : FontNames)
-    if (std::memcmp(blob + 8, font.Name, 4) == 0) return font.Number;
+    if (std::memcmp(blob + StrokeNameOffset, font.Name, 4) == 0) return font.Number;
   return grInvalidFont;
 }
 

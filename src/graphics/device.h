@@ -56,6 +56,8 @@ extern DeviceRecord Device;
 void GraphFail(int16_t code);
 // The active page's pixels.
 inline uint8_t* ActivePage() { return Device.Pages[Device.DrawnPage]; }
+// A 16-bit little-endian number (blob headers).
+inline int Read16(const unsigned char* p) { return p[0] | (p[1] << 8); }
 // A 32-bit little-endian number (blob and image headers).
 inline uint32_t Read32(const unsigned char* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);

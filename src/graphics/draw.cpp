@@ -121,6 +121,9 @@ void Push(std::vector<Seed>& stack, int y, int xl, int xr, int dy) {
 // to its walls; the row beyond it is searched under the whole run, the row
 // back only where the run reaches past the span it was found under.
 void ScanlineFill(int x, int y, uint8_t border, uint8_t fill) {
+  // Kept from fill to fill, cleared at each start: the chart's and title's
+  // fills then allocate nothing after the first (the full-page fill's
+  // benchmark figure). The device is single-threaded, as the program is.
   static std::vector<Seed> stack;
   static std::vector<Span> spans;
   uint8_t* page = ActivePage();

@@ -22,20 +22,21 @@ int U16(const unsigned char* p) { return p[0] | (p[1] << 8); }
 int S8(unsigned char byte) { return static_cast<int8_t>(byte); }
 
 const unsigned char* GlyphEntry(const unsigned char* font, unsigned char ch) {
-  int index = ch - font[5];
-  if (index < 0 || index >= font[6]) return nullptr;
+  int index = ch - font[StrokeFirstCharOffset];
+  if (index < 0 || index >= font[StrokeGlyphCountOffset]) return nullptr;
   return font + StrokeHeaderBytes + static_cast<std::size_t>(index) * StrokeGlyphBytes;
 }
 
 const unsigned char* Points(const unsigned char* font) {
-  return font + StrokeHeaderBytes + static_cast<std::size_t>(font[6]) * StrokeGlyphBytes;
+  return font + StrokeHeaderBytes + static_cast<std::size_t>(font[StrokeGlyphCountOffset]) * StrokeGlyphBytes;
 }
 
 // One glyph whose left bound sits penUnits from the text's left edge.
 void DrawGlyph(const unsigned char* font, const unsigned char* entry, int penUnits, int quarters,
                int x, int y, uint8_t colour) {
-  const unsigned char* point = Points(font) + 2 * U16(entry + 2);
-  int count = U16(entry + 4), left = S8(entry[0]), top = S8(font[20]);
+  const unsigned char* point = Points(font) + 2 * U16(entry + GlyphFirstPointOffset);
+  int count = U16(entry + GlyphPointCountOffset), left = S8(entry[GlyphLeftOffset]);
+  int top = S8(font[StrokeTopOffset]);
   bool penDown = false;
   int lastX = 0, lastY = 0;
   for (int i = 0; i < count; ++i, point += 2) {
@@ -61,7 +62,7 @@ void DrawStrokedText(const unsigned char* font, int size, int x, int y,
     const unsigned char* entry = GlyphEntry(font, text[i]);
     if (!entry) continue;
     DrawGlyph(font, entry, penUnits, quarters, x, y, colour);
-    penUnits += S8(entry[1]) - S8(entry[0]);
+    penUnits += S8(entry[GlyphRightOffset]) - S8(entry[GlyphLeftOffset]);
   }
 }
 
@@ -69,10 +70,10 @@ int StrokedTextWidth(const unsigned char* font, int size, const unsigned char* t
                      std::size_t length) {
   int units = 0;
   for (std::size_t i = 0; i < length; ++i)
-    if (const unsigned char* entry = GlyphEntry(font, text[i])) units += S8(entry[1]) - S8(entry[0]);
+    if (const unsigned char* entry = GlyphEntry(font, text[i])) units += S8(entry[GlyphRightOffset]) - S8(entry[GlyphLeftOffset]);
   return Scale(units, Quarters(size));
 }
 
 int StrokedTextHeight(const unsigned char* font, int size) {
-  return Scale(S8(font[21]) - S8(font[20]), Quarters(size));
+  return Scale(S8(font[StrokeBaselineOffset]) - S8(font[StrokeTopOffset]), Quarters(size));
 }

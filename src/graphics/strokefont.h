@@ -28,6 +28,22 @@ constexpr int StrokeFontVersion = 1;
 constexpr std::size_t StrokeHeaderBytes = 24;
 constexpr std::size_t StrokeGlyphBytes = 6;
 constexpr int StrokePenUp = -128;
+// The header's fields by offset, as in the table above.
+constexpr std::size_t StrokeVersionOffset = 4;
+constexpr std::size_t StrokeFirstCharOffset = 5;
+constexpr std::size_t StrokeGlyphCountOffset = 6;
+constexpr std::size_t StrokeNameOffset = 8;
+constexpr std::size_t StrokeLengthOffset = 12;
+constexpr std::size_t StrokeChecksumOffset = 16;
+constexpr std::size_t StrokeSummedFrom = 20;  // the checksum covers the rest of the blob
+constexpr std::size_t StrokeTopOffset = 20;
+constexpr std::size_t StrokeBaselineOffset = 21;
+constexpr std::size_t StrokeBottomOffset = 22;
+// A glyph entry's fields by offset.
+constexpr std::size_t GlyphLeftOffset = 0;
+constexpr std::size_t GlyphRightOffset = 1;
+constexpr std::size_t GlyphFirstPointOffset = 2;
+constexpr std::size_t GlyphPointCountOffset = 4;
 
 constexpr uint32_t StrokeChecksum(const unsigned char* bytes, std::size_t count) {
   uint32_t hash = 2166136261u;
