@@ -16,7 +16,8 @@
 namespace {
 
 // The stroked fonts held inside the program, in their order of registration.
-// The label only ever appears in the failure message of its registration.
+// The label only ever appears in the failure message of its registration;
+// "SanSerif" is spelt as the program always spelt it.
 struct FontEntry {
   const unsigned char* Data;
   const char* Label;
@@ -98,6 +99,10 @@ void AskForAnother(bool reportRan) {
 }
 
 // One chart: every pass asks for everything again; nothing is carried over.
+// The order matters: each step reads what the ones before it wrote, and the
+// chart is drawn before the report because the report walks the day fields
+// (DayCount, the phases and classes, the weekday) on past the month's end,
+// while the chart walks only its own copies of the phases.
 void ChartPass() {
   EnterName();
   EnterBirthDate();

@@ -121,7 +121,7 @@ void RecallPrevious(std::string& typed, bool all) {
 bool EditLine(std::string& typed, int key) {
   switch (key) {
     case KeyEnter: return true;
-    case KeyBreak: HandleBreak();
+    case KeyBreak: HandleBreak();  // never returns: it ends the program (Halt 255)
     case KeyClosed: Halt(255);
     case KeyBackspace:
     case KeyCtrlS: RubOut(typed); break;

@@ -28,7 +28,9 @@ struct MessageLine {
   const char* Text;
 };
 
-// Birth-date messages, one group per value.
+// Birth-date messages, one group per value. The texts are the program's own,
+// word for word, and users and scripts know them: "this programs" keeps its
+// missing apostrophe, and the trailing blanks stay.
 const MessageLine BirthMonthMessage[] = {{40, "Incorrect month given, please try again:  "}};
 const MessageLine BirthDayMessage[] = {{60, "Incorrect day given, please try again:  "}};
 const MessageLine BirthYearMessage[] = {

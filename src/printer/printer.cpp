@@ -69,6 +69,8 @@ std::string Field(const std::string& value, int width) {
 
 void InitPrinter() {
   PrinterDeviceInit();
+  // Everything back to its start but the path: --printer is set before the
+  // program starts (from main), and start-up must not undo it.
   Printer = PrinterRecord{Printer.Path};
 }
 
