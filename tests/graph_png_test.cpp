@@ -8,18 +8,11 @@
 #include "platform/png.h"
 #include "support/frames.h"
 #include "support/scripted_display.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path TempFolder() {
-  fs::path path = fs::temp_directory_path() /
-                  ("graph_png_test_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-  fs::remove_all(path);
-  fs::create_directories(path);
-  return path;
-}
 
 TEST(GraphPng, APageRoundTripsWithTheEgaPalette) {
   scripted::Reset();
@@ -34,7 +27,8 @@ TEST(GraphPng, APageRoundTripsWithTheEgaPalette) {
   SetColor(14);
   OutTextXY(0, 192, "0001");
   Line(639, 0, 0, 199);
-  fs::path folder = TempFolder();
+  TempFolder temp("graph_png_test");
+  const fs::path& folder = temp.Path;
   std::string path = (folder / "0001.png").string();
   ASSERT_TRUE(WriteIndexedPng(path, PagePixels(0), ScreenWidth, ScreenHeight));
 
@@ -48,11 +42,11 @@ TEST(GraphPng, APageRoundTripsWithTheEgaPalette) {
   EXPECT_EQ(EgaPalette[14], 0xFFFF55u);
   // Only the finished file is left in the folder.
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
-  fs::remove_all(folder);
 }
 
 TEST(GraphPng, OtherSizesAndFailures) {
-  fs::path folder = TempFolder();
+  TempFolder temp("graph_png_test");
+  const fs::path& folder = temp.Path;
   std::vector<uint8_t> pixels(800 * 600);
   for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i % 16);
   std::string path = (folder / "shot.png").string();
@@ -73,7 +67,6 @@ TEST(GraphPng, OtherSizesAndFailures) {
       << "an index outside the palette";
   EXPECT_FALSE(fs::exists(folder / "bad.png"));
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
-  fs::remove_all(folder);
 }
 
 }  // namespace

@@ -15,24 +15,10 @@
 #include "graphics/graph.h"
 #include "support/scripted_display.h"
 #include "support/device.h"
+#include "support/temp_folder.h"
 
 namespace {
 
-// A folder of its own for driver files, removed afterwards.
-struct TempFolder {
-  std::filesystem::path Path;
-  TempFolder() {
-    Path = std::filesystem::temp_directory_path() /
-           ("graph_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(Path);
-  }
-  ~TempFolder() { std::filesystem::remove_all(Path); }
-  void Write(const std::string& name, const void* bytes, std::size_t count) const {
-    std::ofstream(Path / name, std::ios::binary).write(static_cast<const char*>(bytes),
-                                                       static_cast<std::streamsize>(count));
-  }
-};
 
 // ---------------------------------------------------------------------------
 // Detection, opening, modes
@@ -121,7 +107,7 @@ TEST(GraphOpen, FailedInitGraphLeavesNoModeAndThenInvalidMode) {
 }
 
 TEST(GraphOpen, DriverFilesAreLookedForInThePath) {
-  TempFolder folder;
+  TempFolder folder("graph_test");  // a folder of its own for driver files
   scripted::Reset();
   InitGraphState();
   const char junk[] = "not a driver at all, just bytes";

@@ -18,15 +18,14 @@
 #include "printer/printer.h"
 #include "support/device.h"
 #include "support/scripted_display.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 class PrinterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/printer-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
+    dir = MakeTempFolder("printer-test");
     path = dir + "/LPT1";
     InitPrinter();
     SetPrinterPath(path);

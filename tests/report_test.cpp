@@ -20,6 +20,7 @@
 #include "rhythm/rhythm.h"
 #include "support/device.h"
 #include "support/rhythm_rule.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -42,11 +43,6 @@ const char* const Weekdays[7] = {"Monday  ", "Tuesday ", "Wednsday", "Thursday",
                                  "Friday  ", "Saturday", "Sunday  "};
 const char* const Months[13] = {"",     "January", "Febuary",   "March",   "April",    "May",     "June",
                                 "July", "August",  "September", "October", "November", "December"};
-
-chr::sys_days Civil(int month, int day, int year) {
-  return chr::sys_days{chr::year{year} / chr::month{static_cast<unsigned>(month)} /
-                       chr::day{static_cast<unsigned>(day)}};
-}
 
 std::string DayRow(const char* weekday, const char* month, int day, long age, const char letters[3]) {
   char row[128];
@@ -96,9 +92,7 @@ std::vector<std::string> ComposeReport(const std::string& name, Date birth, int 
 class Report : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/report_test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = MakeTempFolder("report_test");
     InitPrinter();
     SetPrinterPath((dir_ / "LPT1").string());
   }

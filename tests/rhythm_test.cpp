@@ -16,11 +16,6 @@ namespace {
 
 namespace chr = std::chrono;
 
-chr::sys_days Civil(int32_t month, int32_t day, int32_t year) {
-  return chr::sys_days{chr::year{year} / chr::month{static_cast<unsigned>(month)} /
-                       chr::day{static_cast<unsigned>(day)}};
-}
-
 // ---------------------------------------------------------------- calendar
 
 struct CalendarCase {

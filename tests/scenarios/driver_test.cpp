@@ -14,10 +14,6 @@ namespace {
 const int QuestionRight = static_cast<int>(ClosingQuestion.size()) * 8 - 1;
 const int MessageRight = static_cast<int>(PrinterMessage.size()) * 8 - 1;
 
-// One pass's keys up to the closing question.
-std::string Pass(const std::string& printAnswer) {
-  return "Sample\n11 20 1955\n7 1994\n" + printAnswer + "\n";
-}
 
 std::string TitleThen(const std::string& keys) { return "\n" + keys; }
 
@@ -66,7 +62,7 @@ void PrintTo(const EndingCase& c, std::ostream* os) { *os << '"' << c.Answer << 
 class ClosingAnswerEnds : public ::testing::TestWithParam<EndingCase> {};
 
 TEST_P(ClosingAnswerEnds, WithExitCodeZero) {
-  HeadlessRun run = RunHeadless(TitleThen(Pass("n") + GetParam().Answer + "\n"));
+  HeadlessRun run = RunHeadless(TitleThen(SamplePass("n") + GetParam().Answer + "\n"));
   EXPECT_EQ(run.ExitCode, 0);
   std::vector<std::size_t> questions = QuestionReads(run);
   ASSERT_EQ(questions.size(), 1u);
@@ -92,7 +88,7 @@ class ClosingAnswerContinues : public ::testing::TestWithParam<AnotherCase> {};
 // A second pass asks for the name again, on the same prompt as the first.
 TEST_P(ClosingAnswerContinues, WithAnotherPass) {
   const AnotherCase& c = GetParam();
-  HeadlessRun run = RunHeadless(TitleThen(Pass("n") + c.Answer + "\n" + c.ExtraLine + Pass("n") + "n\n"));
+  HeadlessRun run = RunHeadless(TitleThen(SamplePass("n") + c.Answer + "\n" + c.ExtraLine + SamplePass("n") + "n\n"));
   EXPECT_EQ(run.ExitCode, 0);
   std::vector<std::size_t> questions = QuestionReads(run);
   ASSERT_EQ(questions.size(), c.QuestionReads + 1) << "the first question's reads, then the second's";
@@ -109,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, ClosingAnswerContinues,
                          [](const auto& test) { return std::string(test.param.Name); });
 
 TEST(ClosingQuestion, EndOfInputEndsWith255) {
-  HeadlessRun run = RunHeadless(TitleThen(Pass("n")));
+  HeadlessRun run = RunHeadless(TitleThen(SamplePass("n")));
   EXPECT_EQ(run.ExitCode, 255);
   ASSERT_FALSE(run.Trace.empty());
   EXPECT_EQ(run.Trace.back().Kind, "exit");
@@ -120,7 +116,7 @@ TEST(ClosingQuestion, EndOfInputEndsWith255) {
 }
 
 TEST(ClosingQuestion, AfterAPrintedReportNoWarning) {
-  HeadlessRun run = RunHeadless(TitleThen(Pass("y") + "n\n"));
+  HeadlessRun run = RunHeadless(TitleThen(SamplePass("y") + "n\n"));
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_FALSE(run.Printed.empty()) << "the report reached LPT1";
   std::vector<std::size_t> questions = QuestionReads(run);
@@ -133,7 +129,7 @@ TEST(ClosingQuestion, AfterAPrintedReportNoWarning) {
 TEST(ClosingQuestion, PrinterFailureIsShownAndTheQuestionWaits) {
   HeadlessOptions options;
   options.Printer = "/dev/full";
-  HeadlessRun run = RunHeadless(TitleThen(Pass("y") + "y\n" + Pass("n") + "n\n"), options);
+  HeadlessRun run = RunHeadless(TitleThen(SamplePass("y") + "y\n" + SamplePass("n") + "n\n"), options);
   EXPECT_EQ(run.ExitCode, 0);
   std::vector<std::size_t> questions = QuestionReads(run);
   ASSERT_EQ(questions.size(), 2u) << "each question waited for its answer";

@@ -21,6 +21,7 @@
 
 #include "platform/framebuffer.h"
 #include "printer/printer_device.h"
+#include "support/device.h"
 #include "support/live_headless.h"
 #include "support/run_headless.h"
 #include "support/screen.h"
@@ -35,7 +36,6 @@ std::string SampleReport() {
 }
 
 // One pass's lines, the print question answered.
-std::string Pass(const std::string& printAnswer) { return "Sample\n11 20 1955\n7 1994\n" + printAnswer + "\n"; }
 
 // The frame of the trace's n-th read (from 1), under dir/out/frames.
 Frame FrameOfRead(const std::string& dir, int n) {
@@ -166,7 +166,7 @@ TEST_P(PrinterFault, IsToldAndTheNextReportPrintsOnceTheDeviceWorks) {
   ASSERT_GT(run.Pid, 0);
 
   // Title, pass 1 with a report: the closing question is the 6th line asked for.
-  ASSERT_TRUE(Type(run, "\n" + Pass("Y")));
+  ASSERT_TRUE(Type(run, "\n" + SamplePass("Y")));
   ASSERT_TRUE(WaitForReads(run, 6)) << ReadWholeFile(At("stderr.txt"));
   Frame failed = FrameOfRead(dir, 6);
   EXPECT_TRUE(ShowsClosingQuestion(failed));
@@ -179,7 +179,7 @@ TEST_P(PrinterFault, IsToldAndTheNextReportPrintsOnceTheDeviceWorks) {
   }
 
   Mend();
-  ASSERT_TRUE(Type(run, "Y\n" + Pass("Y")));
+  ASSERT_TRUE(Type(run, "Y\n" + SamplePass("Y")));
   ASSERT_TRUE(WaitForReads(run, 11)) << ReadWholeFile(At("stderr.txt"));
   Frame printed = FrameOfRead(dir, 11);
   EXPECT_TRUE(ShowsClosingQuestion(printed));
@@ -261,7 +261,7 @@ TEST_F(PipePrinter, StalledReaderFailsTheReportAtTheLimitAndTheNextOneStartsOnAN
   LiveRun run = Start();
   ASSERT_GT(run.Pid, 0);
   auto start = Clock::now();
-  ASSERT_TRUE(Type(run, "\n" + Pass("Y")));
+  ASSERT_TRUE(Type(run, "\n" + SamplePass("Y")));
   ASSERT_TRUE(WaitForReads(run, 6, PrinterStallLimitMs + 20000)) << ReadWholeFile(dir + "/stderr.txt");
   long long waited = MsSince(start);
   EXPECT_GE(waited, PrinterStallLimitMs);
@@ -279,7 +279,7 @@ TEST_F(PipePrinter, StalledReaderFailsTheReportAtTheLimitAndTheNextOneStartsOnAN
   EXPECT_EQ(SampleReport().substr(0, cut.size()), cut);
   EXPECT_NE(cut.back(), '\n') << "the case meant to test a cut line ended one";
 
-  ASSERT_TRUE(Type(run, "Y\n" + Pass("Y")));
+  ASSERT_TRUE(Type(run, "Y\n" + SamplePass("Y")));
   ASSERT_TRUE(WaitForReads(run, 11)) << ReadWholeFile(dir + "/stderr.txt");
   EXPECT_FALSE(ShowsPrinterMessage(FrameOfRead(dir, 11)));
   EXPECT_EQ(Drain(), "\r\n" + SampleReport());
@@ -313,7 +313,7 @@ TEST_F(PipePrinter, SlowReaderGetsEveryReportWhole) {
   });
   LiveRun run = Start();
   auto start = Clock::now();
-  ASSERT_TRUE(Type(run, "\n" + Pass("Y") + "Y\n" + Pass("Y") + "N\n"));
+  ASSERT_TRUE(Type(run, "\n" + SamplePass("Y") + "Y\n" + SamplePass("Y") + "N\n"));
   bool ended = WaitForEnd(run, 60000);
   long long took = MsSince(start);
   // The last page is still to be read when the program is done with it.

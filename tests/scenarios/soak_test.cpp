@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/device.h"
 #include "support/live_headless.h"
 #include "support/run_headless.h"
 

@@ -155,14 +155,30 @@ TEST(TitleTest, BirdColours) {
 TEST(TitleTest, StreakColours) {
   const HeadlessRun& run = TitleRun();
   Frame frame = run.FrameAt(2);
-  // First streak: drawn at x 140..200, y 0..15, shown at 380, 60.
-  EXPECT_EQ(frame.At(169 - 140 + 380, 4 + 60), LightRed) << "first streak's light red fill";
-  EXPECT_EQ(frame.At(162 - 140 + 380, 12 + 60), Yellow) << "first streak's yellow fill";
-  EXPECT_EQ(frame.At(200 - 140 + 380, 1 + 60), Red) << "first streak's red line";
-  // Second streak: drawn at x 134..200, y 1..16, shown at 320, 75.
-  EXPECT_EQ(frame.At(162 - 134 + 320, 12 - 1 + 75), Red) << "second streak's red fill";
-  EXPECT_EQ(frame.At(135 - 134 + 320, 7 - 1 + 75), Yellow) << "second streak's yellow line";
-  EXPECT_EQ(frame.At(140 - 134 + 320, 12 - 1 + 75), LightRed) << "second streak's light red line";
+  // A streak is drawn with its top left corner at one place and shown with
+  // it at another: the first drawn at x 140..200, y 0..15 and shown at 380,
+  // 60; the second drawn at x 134..200, y 1..16 and shown at 320, 75.
+  struct Placement {
+    int DrawnLeft, DrawnTop, ShownLeft, ShownTop;
+  };
+  constexpr Placement First{140, 0, 380, 60}, Second{134, 1, 320, 75};
+  struct StreakProbe {
+    Placement Where;
+    int DrawnX, DrawnY, Colour;
+    const char* What;
+  };
+  const StreakProbe probes[] = {
+      {First, 169, 4, LightRed, "first streak's light red fill"},
+      {First, 162, 12, Yellow, "first streak's yellow fill"},
+      {First, 200, 1, Red, "first streak's red line"},
+      {Second, 162, 12, Red, "second streak's red fill"},
+      {Second, 135, 7, Yellow, "second streak's yellow line"},
+      {Second, 140, 12, LightRed, "second streak's light red line"},
+  };
+  for (const StreakProbe& p : probes)
+    EXPECT_EQ(frame.At(p.DrawnX - p.Where.DrawnLeft + p.Where.ShownLeft, p.DrawnY - p.Where.DrawnTop + p.Where.ShownTop),
+              p.Colour)
+        << p.What;
   // Their saved rectangles' corners stayed black.
   for (const Box& b : {FirstStreakBox, SecondStreakBox})
     EXPECT_EQ(frame.At(b.X1, b.Y2), 0) << "lower left corner at " << b.X1 << ", " << b.Y2;

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/device.h"
 #include "support/live_headless.h"
 #include "support/run_headless.h"
 
@@ -33,7 +34,7 @@ namespace fs = std::filesystem;
 const std::string UserText = "a file of the user's\n";
 
 std::string Pass(const std::string& printAnswer, const std::string& another) {
-  return "Sample\n11 20 1955\n7 1994\n" + printAnswer + "\n" + another + "\n";
+  return SamplePass(printAnswer) + another + "\n";
 }
 
 // Title, then passes of a chart (and its report, if printed) each, the last answered N.

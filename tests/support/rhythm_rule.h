@@ -4,6 +4,16 @@
 // level of each class from the median line.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
+
+// A civil date as std::chrono counts it: the second computation the
+// calendar's day counts and weekdays are checked against.
+inline std::chrono::sys_days Civil(int32_t month, int32_t day, int32_t year) {
+  return std::chrono::sys_days{std::chrono::year{year} / std::chrono::month{static_cast<unsigned>(month)} /
+                               std::chrono::day{static_cast<unsigned>(day)}};
+}
+
 // Physical, emotional and intellectual, in the order the program draws and prints them.
 constexpr int RhythmRuleCount = 3;
 constexpr int ClassicalPeriod[RhythmRuleCount] = {23, 28, 33};

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "support/device.h"
+#include "support/temp_folder.h"
 
 std::vector<TraceLine> ReadTrace(const std::string& path) {
   std::vector<TraceLine> lines;
@@ -33,12 +34,7 @@ std::vector<TraceLine> ReadTrace(const std::string& path) {
   return lines;
 }
 
-std::string MakeRunFolder() {
-  char pattern[] = "/tmp/biorhythm-run-XXXXXX";
-  const char* dir = mkdtemp(pattern);
-  if (!dir) ADD_FAILURE() << "mkdtemp failed";
-  return dir ? dir : "/tmp";
-}
+std::string MakeRunFolder() { return MakeTempFolder("biorhythm-run"); }
 
 pid_t StartInFolder(const std::string& dir, const std::vector<std::string>& argv, int input) {
   int out = open((dir + "/stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -126,6 +122,10 @@ HeadlessRun RunHeadless(const std::string& keys, const HeadlessOptions& options)
   struct stat info {};
   if (stat(printerPath.c_str(), &info) == 0 && S_ISREG(info.st_mode)) run.Printed = ReadWholeFile(printerPath);
   return run;
+}
+
+std::string SamplePass(const std::string& printAnswer) {
+  return "Sample\n11 20 1955\n7 1994\n" + printAnswer + "\n";
 }
 
 std::string KeysUpToChart(const std::string& name, const std::string& birth, const std::string& month) {

@@ -60,5 +60,8 @@ HeadlessRun RunHeadless(const std::string& keys, const HeadlessOptions& options 
 // Runs any command with keys on standard input in a fresh folder.
 HeadlessRun RunCommand(const std::vector<std::string>& argv, const std::string& keys,
                        int timeoutSeconds = 120);
+// The keys of one chart pass for Sample (born 11 20 1955, the chart of 7 1994)
+// with this answer to the print question: up to the closing question.
+std::string SamplePass(const std::string& printAnswer);
 // The keys of a typical run up to the chart's print question.
 std::string KeysUpToChart(const std::string& name, const std::string& birth, const std::string& month);

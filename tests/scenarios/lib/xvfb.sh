@@ -212,7 +212,5 @@ run_headless() {  # folder keys
   (cd "$1" && printf '%s' "$2" | "$headless" --frames frames --trace trace.txt >out.txt 2>err.txt)
 }
 
-# The frame of the n-th "read" line of a headless trace.
-read_frame() {  # folder n
-  awk -v n="$2" '$2 == "read" && ++seen == n { print $3 }' "$1/trace.txt" | sed "s|^|$1/frames/|"
-}
+# read_frame FOLDER N: the frame of the n-th "read" line of a headless trace.
+source "$lib_dir/../../../tools/lib/headless_frame.sh"
