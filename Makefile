@@ -1,5 +1,9 @@
 # The two set-up commands (make run, make test) and the other routines.
+# The build folders, one per kind of build; each can be set on the command line.
 BUILD ?= build
+SANITIZE_BUILD ?= build-sanitize
+BENCH_BUILD ?= build-bench
+FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
@@ -61,21 +65,21 @@ test: build web
 
 sanitize: SETUP_FOR = test
 sanitize: setup
-	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DBIORHYTHM_SANITIZE=ON -DBIORHYTHM_WEB_TESTS=OFF
-	cmake --build build-sanitize -j $(JOBS)
-	$(SANITIZER_ENV) ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBIORHYTHM_SANITIZE=ON -DBIORHYTHM_WEB_TESTS=OFF
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
 bench: setup web
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBIORHYTHM_BENCH=ON -DBIORHYTHM_TESTS=OFF
-	cmake --build build-bench -j $(JOBS)
-	WEB_SITE=$(WEB_BUILD)/site bash bench/run.sh build-bench
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DBIORHYTHM_BENCH=ON -DBIORHYTHM_TESTS=OFF
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	WEB_SITE=$(WEB_BUILD)/site bash bench/run.sh $(BENCH_BUILD)
 
 # The fuzz targets (clang, libFuzzer), each run for FUZZ_SECONDS.
 fuzz: setup
-	cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBIORHYTHM_FUZZ=ON -DBIORHYTHM_TESTS=OFF
-	cmake --build build-fuzz --target fuzz_console fuzz_program -j $(JOBS)
-	bash fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
+	cmake --build $(FUZZ_BUILD) --target fuzz_console fuzz_program -j $(JOBS)
+	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # The Debian package biorhythm_<version>_amd64.deb, in the build folder.
 deb: build
@@ -83,4 +87,4 @@ deb: build
 	@ls $(BUILD)/biorhythm_*.deb
 
 clean:
-	rm -rf $(BUILD) build-sanitize build-bench build-fuzz $(WEB_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
