@@ -11,7 +11,9 @@ WEB_BUILD ?= build-web
 PORT ?= 0
 # Debian's emscripten finds its JavaScript optimizer's acorn (node-acorn) there.
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
-NATIVE_CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+# The native build's browser tests read the site of $(WEB_BUILD).
+NATIVE_CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DBIORHYTHM_WEB_SITE=$(abspath $(WEB_BUILD))/site $(CMAKE_FLAGS)
 
 # The sanitizer run: any report fails its test (exit code 86 and the report
 # on standard error). Leaks inside the libraries the window calls into are

@@ -12,15 +12,17 @@ const Types = {
   '.css': 'text/css; charset=utf-8', '.wasm': 'application/wasm', '.png': 'image/png',
 };
 
-// Starts the server; resolves to { server, url } once it listens.
-export function serveSite(siteDir, port = 0) {
+// Starts the server; resolves to { server, url } once it listens. A test may
+// pass rewriteHtml(text), which is given each HTML page's text as served.
+export function serveSite(siteDir, port = 0, { rewriteHtml } = {}) {
   const root = resolve(siteDir);
   const server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
     const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
     try {
       if (!file.startsWith(root + sep)) throw new Error('outside the site');
-      const body = await readFile(file);
+      let body = await readFile(file);
+      if (rewriteHtml && extname(file) === '.html') body = rewriteHtml(body.toString('utf8'));
       response.writeHead(200, { 'Content-Type': Types[extname(file)] ?? 'application/octet-stream',
                                 'Cache-Control': 'no-store' });
       response.end(body);

@@ -1,19 +1,23 @@
-// browser_test.mjs -- the web page in headless Chromium with real key events,
-// against the headless runner for the same keys: the canvas read back at
-// each prompt against its frames, the paper against its LPT1, the exit code.
-// Usage: node tests/web/browser_test.mjs SITE_DIR HEADLESS SCENARIO...
-// (ctest runs one scenario a test). No page may log an error or a warning.
+// browser_test.mjs -- the web page in a browser with real key events, against
+// the headless runner for the same keys: the canvas read back at each prompt
+// against its frames, the paper against its LPT1, the exit code; no page may
+// log an error or a warning. In Chromium, Firefox or WebKit (lib.mjs).
+// Usage: node tests/web/browser_test.mjs SITE_DIR HEADLESS ENGINE SCENARIO...
+// (ctest runs one scenario and engine a test); --list prints the scenarios.
+// Exits 77 (skipped) when the engine is missing or can drive none of them.
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
 import {
-  TypicalLines, check, checkCanvas, checkNoProblems, decodePng, linesInput, openPage, pressCtrl, readCanvas,
-  readsBackExactly, runHeadless, setWindowSize, startBrowser, typeLine, waitForEnd, waitForRead, EgaPalette,
+  TypicalLines, check, checkCanvas, checkNoProblems, decodePng, linesInput, missingFor, offeredFile, openPage,
+  paperText, pressCtrl, readCanvas, readsBackExactly, runHeadless, setWindowSize, startBrowser, typeLine,
+  typeTextLine, waitForEnd, waitForRead, EgaPalette,
 } from './lib.mjs';
 
-const [siteDir, headlessArg, ...scenarioNames] = process.argv.slice(2);
-const headless = resolve(headlessArg);
+const Skipped = 77;
+const [siteDir, headlessArg, engine, ...scenarioNames] = process.argv.slice(2);
+const headless = headlessArg && resolve(headlessArg);
 
 // ---- Shared steps ----
 
@@ -44,10 +48,6 @@ async function waitForDelay(page, n) {
   return Date.now();
 }
 
-async function paperText(page) {
-  return page.evaluate(() => document.getElementById('paper').textContent);
-}
-
 // Clicks a control whose result is a download; the downloaded file's bytes.
 async function download(session, page, selector, name) {
   const folder = mkdtempSync(join(tmpdir(), 'biorhythm-download-'));
@@ -64,8 +64,17 @@ async function download(session, page, selector, name) {
   }
 }
 
+// The paper shown and saved equals LPT1. Chromium saves it as a real
+// download; elsewhere the file the page offers for download is read.
 async function checkPaper(session, page, expectedBytes) {
-  const saved = await download(session, page, '#save-paper', 'biorhythm-report.txt');
+  let saved;
+  if (session.engine === 'chromium') {
+    saved = await download(session, page, '#save-paper', 'biorhythm-report.txt');
+  } else {
+    const offered = await offeredFile(page, '#save-paper');
+    check(offered.name === 'biorhythm-report.txt', `the paper is offered as ${offered.name}`);
+    saved = offered.bytes;
+  }
   check(saved.equals(expectedBytes), `the saved paper (${saved.length} bytes) differs from LPT1 (${expectedBytes.length} bytes)`);
   const shown = await paperText(page);
   check(shown === expectedBytes.toString('utf8').replace(/\r/g, ''), 'the paper shows other text than LPT1 printed');
@@ -178,7 +187,7 @@ const Scenarios = {
         await pressCtrl(page, c.press);
       }
       await checkEnd(page, expected, 255);
-      checkNoProblems(page);
+      await checkNoProblems(page);
       await page.close();
     }
   },
@@ -207,7 +216,7 @@ const Scenarios = {
     const sizes = [[1280, 800], [800, 600], [1920, 1080]];
     let page;
     for (const ratio of [1, 1.5, 2]) {
-      const screen = await startBrowser(siteDir, { ratio });
+      const screen = await startBrowser(siteDir, { engine: 'chromium', ratio });
       try {
         page = await openPage(screen, null);
         await waitForRead(page, 1);
@@ -215,7 +224,7 @@ const Scenarios = {
           await setWindowSize(page, width, height);
           await checkFit(page, title, `a ${width} x ${height} window at ratio ${ratio}`);
         }
-        checkNoProblems(page);
+        await checkNoProblems(page);
       } finally {
         await screen.close();
       }
@@ -268,17 +277,7 @@ const Scenarios = {
     const lines = ['', 'Renée Ångström €', ...TypicalLines.slice(2)];
     const expected = runHeadless(headless, linesInput(lines));
     const page = await openPage(session, Desk);
-    const cdp = await page.createCDPSession();
-    await typeAtPrompts(page, lines, expected.reads, {
-      typeLineWith: async (p, line) => {
-        if (/^[\x20-\x7e]*$/.test(line)) return typeLine(p, line);
-        for (const c of line) {
-          await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key: c, text: c, unmodifiedText: c });
-          await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: c });
-        }
-        await p.keyboard.press('Enter');
-      },
-    });
+    await typeAtPrompts(page, lines, expected.reads, { typeLineWith: typeTextLine });
     await checkEnd(page, expected, 0);
     check(expected.lpt1.includes(Buffer.from('Renée Ångström')), 'the headless report lacks the name in UTF-8');
     await checkPaper(session, page, expected.lpt1);
@@ -315,7 +314,7 @@ const Scenarios = {
       check(!phone.upright || paperTop >= screenBottom, 'the paper is not below the screen in an upright window');
       const shown = await paperText(page);
       check(shown === expected.lpt1.toString('utf8').replace(/\r/g, ''), 'the paper shows other text than LPT1');
-      checkNoProblems(page);
+      await checkNoProblems(page);
       if (!phone.upright) return page;
       await page.close();
     }
@@ -357,29 +356,56 @@ const Scenarios = {
     const stored = await page.evaluate(async () => [localStorage.length, sessionStorage.length, document.cookie,
                                                     (await indexedDB.databases()).length, (await caches.keys()).length]);
     check(stored.join() === '0,0,,0,0', `the page stored ${stored}`);
-    checkNoProblems(page);
-    const old = await openPage(session, undefined, (p) => p.evaluateOnNewDocument(() => { delete window.WebAssembly; }));
+    await checkNoProblems(page);
+    const old = await openPage(session, undefined, () => { delete window.WebAssembly; });
     const seen = await old.evaluate(() => [document.getElementById('no-wasm').hidden, document.getElementById('desk').hidden]);
     check(seen.join() === 'false,true', 'a browser without WebAssembly is not told so');
     return old;
   },
 };
 
+// What an engine cannot do that a scenario needs: the scenario is skipped
+// there, with the reason printed.
+const CannotDrive = {
+  picture: { firefox: 'sizes windows at pixel ratios and screenshots them through DevTools',
+             webkit: 'sizes windows at pixel ratios and screenshots them through DevTools' },
+  phone: { firefox: 'emulates a phone (touch, its keyboard\'s inserted text) through DevTools',
+           webkit: 'emulates a phone (touch, its keyboard\'s inserted text) through DevTools' },
+  page: { firefox: 'emulates print media and reads which keys\' defaults were taken before the page\'s own listeners',
+          webkit: 'emulates print media and removes WebAssembly before the page runs, which WebDriver cannot' },
+};
+
 // ---- Running ----
 
-const session = await startBrowser(siteDir);
+if (siteDir === '--list') {
+  console.log(Object.keys(Scenarios).join('\n'));
+  process.exit(0);
+}
+for (const name of scenarioNames) check(Scenarios[name], `no scenario ${name}`);
+const missing = missingFor(engine);
+if (missing) {
+  console.log(`skipped: ${engine} needs ${missing}, which this machine lacks`);
+  process.exit(Skipped);
+}
+const runnable = scenarioNames.filter((name) => {
+  const reason = CannotDrive[name]?.[engine];
+  if (reason) console.log(`skipped ${name} in ${engine}: the scenario ${reason}`);
+  return !reason;
+});
+if (runnable.length === 0) process.exit(Skipped);
+
+const session = await startBrowser(siteDir, { engine });
 let failed = 0;
 try {
-  for (const name of scenarioNames) {
-    const scenario = Scenarios[name];
-    if (!scenario) throw new Error(`no scenario ${name}`);
+  for (const name of runnable) {
+    const began = Date.now();
     try {
-      const page = await scenario(session);
-      if (page) checkNoProblems(page);
-      console.log(`ok ${name}`);
+      const page = await Scenarios[name](session);
+      if (page) await checkNoProblems(page);
+      console.log(`ok ${name} in ${engine} (${((Date.now() - began) / 1000).toFixed(1)} s)`);
     } catch (error) {
       ++failed;
-      console.log(`FAILED ${name}: ${error.stack ?? error}`);
+      console.log(`FAILED ${name} in ${engine}: ${error.stack ?? error}`);
     }
   }
 } finally {

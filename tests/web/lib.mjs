@@ -1,17 +1,26 @@
 // lib.mjs -- what the browser tests and the web benchmark share: the site
-// served on 127.0.0.1, headless Chromium driven by puppeteer-core, the page's
-// console watched, the canvas read back, PNG files decoded, and the headless
-// runner's frames and printer output for the same keys.
-import { spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+// served on 127.0.0.1; a browser of one of three engines (Chromium and
+// Firefox driven by puppeteer-core, WebKitGTK's MiniBrowser over W3C
+// WebDriver) behind one small interface; the browser's log watched, the
+// canvas read back, PNG files decoded, and the headless runner's frames and
+// printer output for the same keys.
+import { spawn, spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { inflateSync } from 'node:zlib';
-import puppeteer from 'puppeteer-core';
 
 import { serveSite } from '../../tools/serve_site.mjs';
 
 export const Chromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
+export const Firefox = process.env.FIREFOX ?? '/usr/bin/firefox-esr';
+export const WebKitDriver = process.env.WEBKIT_DRIVER ?? '/usr/bin/WebKitWebDriver';
+// Debian's libwebkit2gtk-4.1-0 keeps its MiniBrowser in the multiarch folder.
+const Multiarch = { x64: 'x86_64-linux-gnu', arm64: 'aarch64-linux-gnu' }[process.arch] ?? `${process.arch}-linux-gnu`;
+export const MiniBrowser = process.env.MINIBROWSER ?? `/usr/lib/${Multiarch}/webkit2gtk-4.1/MiniBrowser`;
+const Xvfb = '/usr/bin/Xvfb';
+
 export const EgaPalette = [
   0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
   0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
@@ -23,23 +32,67 @@ export function check(condition, message) {
   if (!condition) throw new Error(message);
 }
 
-// ---- The browser ----
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// The site served and a fresh Chromium with a profile of its own; close()
-// ends both. With ratio, the browser's screen has that many device pixels a
-// CSS pixel (as a high-density display has; an emulated ratio is only
-// approximately placed), and its windows are sized by setWindowSize.
-export async function startBrowser(siteDir, { ratio } = {}) {
+// ---- The browsers ----
+//
+// Every engine gives the same session and page. startBrowser(site, {engine})
+// is a session: session.url, openPage(session, viewport, before) a page, and
+// session.close(). A page has what the scenarios use: evaluate(fn, ...args),
+// waitForFunction(fn, {timeout}, ...args), click(selector),
+// keyboard.type/press/down/up (puppeteer's key names), close(), and its
+// browser log through checkNoProblems(page). On top of it the helpers below:
+// waitForRead, typeLine, typeText, pressCtrl, readCanvas, paperText,
+// offeredFile, waitForEnd. Chromium's pages are puppeteer pages, so a
+// Chromium-only scenario may use DevTools (page.createCDPSession()) too.
+
+export const Engines = ['chromium', 'firefox', 'webkit'];
+
+// What an engine needs on this machine that is missing, or null.
+export function missingFor(engine) {
+  const needs = { chromium: [Chromium], firefox: [Firefox], webkit: [WebKitDriver, MiniBrowser, Xvfb] }[engine];
+  check(needs, `no engine ${engine} (one of ${Engines.join(', ')})`);
+  return needs.find((path) => !existsSync(path)) ?? null;
+}
+
+// The site served and a fresh browser with a profile of its own; close()
+// ends both. Chromium only: with ratio, the browser's screen has that many
+// device pixels a CSS pixel (as a high-density display has; an emulated ratio
+// is only approximately placed), and its windows are sized by setWindowSize.
+export async function startBrowser(siteDir, { engine = 'chromium', ratio } = {}) {
+  if (engine === 'webkit') return startWebKit(siteDir);
+  const { default: puppeteer } = await import('puppeteer-core');
   const { server, url } = await serveSite(siteDir);
-  const profile = mkdtempSync(join(tmpdir(), 'biorhythm-chromium-'));
-  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync', '--hide-scrollbars'];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');  // Chromium refuses its sandbox as root
-  if (ratio) args.push(`--force-device-scale-factor=${ratio}`);
-  const browser = await puppeteer.launch({ executablePath: Chromium, headless: true, userDataDir: profile, args,
-                                           ...(ratio ? { defaultViewport: null } : {}) });
+  const profile = mkdtempSync(join(tmpdir(), `biorhythm-${engine}-`));
+  let browser;
+  if (engine === 'chromium') {
+    const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+                  '--disable-component-update', '--disable-sync', '--hide-scrollbars'];
+    if (process.getuid?.() === 0) args.push('--no-sandbox');  // Chromium refuses its sandbox as root
+    if (ratio) args.push(`--force-device-scale-factor=${ratio}`);
+    browser = await puppeteer.launch({ executablePath: Chromium, headless: true, userDataDir: profile, args,
+                                       ...(ratio ? { defaultViewport: null } : {}) });
+  } else {
+    check(engine === 'firefox' && !ratio, `no ${engine} browser with a ratio`);
+    browser = await puppeteer.launch({ browser: 'firefox', protocol: 'webDriverBiDi', executablePath: Firefox,
+                                       headless: true, userDataDir: profile });
+  }
   return {
-    browser, url,
+    engine, browser, url,
+    async open(viewport, before) {
+      const page = await browser.newPage();
+      page.engine = engine;
+      page.problems = [];
+      page.on('console', (m) => {
+        if (['error', 'warn', 'warning'].includes(m.type())) page.problems.push(`${m.type()}: ${m.text()}`);
+      });
+      page.on('pageerror', (e) => page.problems.push(`page error: ${e.message}`));
+      page.on('requestfailed', (r) => page.problems.push(`request failed: ${r.url()}`));
+      if (viewport) await page.setViewport(viewport);
+      if (before) await page.evaluateOnNewDocument(before);
+      await page.goto(url, { waitUntil: 'load' });
+      return page;
+    },
     async close() {
       await browser.close().catch(() => {});
       server.close();
@@ -48,23 +101,13 @@ export async function startBrowser(siteDir, { ratio } = {}) {
   };
 }
 
-// A new tab at this viewport with the page loaded; every console error or
-// warning and every page error is kept in page.problems.
-export async function openPage(session, viewport = { width: 1280, height: 1000, deviceScaleFactor: 1 }, before) {
-  const page = await session.browser.newPage();
-  page.problems = [];
-  page.on('console', (m) => {
-    if (m.type() === 'error' || m.type() === 'warn' || m.type() === 'warning') page.problems.push(`${m.type()}: ${m.text()}`);
-  });
-  page.on('pageerror', (e) => page.problems.push(`page error: ${e.message}`));
-  page.on('requestfailed', (r) => page.problems.push(`request failed: ${r.url()}`));
-  if (viewport) await page.setViewport(viewport);
-  if (before) await before(page);
-  await page.goto(session.url, { waitUntil: 'load' });
-  return page;
-}
+// A new page at this viewport (CSS pixels and deviceScaleFactor) with the
+// page loaded; before, a function run in the page before its own scripts.
+// Every error or warning the browser logs for it is kept.
+export const openPage = (session, viewport = { width: 1280, height: 1000, deviceScaleFactor: 1 }, before) =>
+  session.open(viewport, before);
 
-// Resizes the window of a browser started with a ratio, as a user does.
+// Resizes the window of a Chromium started with a ratio, as a user does.
 export async function setWindowSize(page, width, height) {
   const cdp = await page.createCDPSession();
   const { windowId } = await cdp.send('Browser.getWindowForTarget');
@@ -72,8 +115,11 @@ export async function setWindowSize(page, width, height) {
   await cdp.detach();
 }
 
-export function checkNoProblems(page) {
-  check(page.problems.length === 0, `the page's console had:\n  ${page.problems.join('\n  ')}`);
+// No error or warning in the page's log so far (what arrives a moment late included).
+export async function checkNoProblems(page) {
+  await sleep(200);
+  if (page.readLog) await page.readLog();
+  check(page.problems.length === 0, `the browser's log had:\n  ${page.problems.join('\n  ')}`);
 }
 
 // Waits until the program has begun its n-th line read (the page counts them).
@@ -93,10 +139,212 @@ export async function typeLine(page, line) {
   await page.keyboard.press('Enter');
 }
 
+// Types any text as key events that name its characters, as a keyboard
+// with those keys sends them (puppeteer's Chromium keyboard knows only its
+// US layout's keys; DevTools sends the others). Then Enter.
+export async function typeTextLine(page, line) {
+  if (page.engine !== 'chromium' || /^[\x20-\x7e]*$/.test(line)) return typeLine(page, line);
+  const cdp = await page.createCDPSession();
+  for (const c of line) {
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key: c, text: c, unmodifiedText: c });
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: c });
+  }
+  await cdp.detach();
+  await page.keyboard.press('Enter');
+}
+
 export async function pressCtrl(page, code) {
   await page.keyboard.down('Control');
   await page.keyboard.press(code);
   await page.keyboard.up('Control');
+}
+
+export const paperText = (page) => page.evaluate(() => document.getElementById('paper').textContent);
+
+// The file a control offers for download, as the page hands it to the
+// browser (the link's Blob), without the browser saving it: its name and bytes.
+export async function offeredFile(page, selector) {
+  await page.evaluate(() => {
+    window.offered = null;
+    HTMLAnchorElement.prototype.click = function () {
+      fetch(this.href).then((r) => r.arrayBuffer()).then((bytes) => {
+        let text = '';
+        for (const b of new Uint8Array(bytes)) text += String.fromCharCode(b);
+        window.offered = { name: this.download, data: btoa(text) };
+      });
+    };
+  });
+  await page.click(selector);
+  await page.waitForFunction(() => window.offered !== null, { timeout: 10000 });
+  const { name, data } = await page.evaluate(() => window.offered);
+  return { name, bytes: Buffer.from(data, 'base64') };
+}
+
+// ---- WebKitGTK over W3C WebDriver ----
+
+// A free TCP port on 127.0.0.1.
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const probe = createServer().listen(0, '127.0.0.1', () => {
+      const { port } = probe.address();
+      probe.close(() => resolve(port));
+    }).on('error', reject);
+  });
+}
+
+// Xvfb on a display it picks itself; resolves to [process, ':n'].
+function startXvfb() {
+  return new Promise((resolve, reject) => {
+    const xvfb = spawn(Xvfb, ['-displayfd', '3', '-screen', '0', '2880x2400x24', '-nolisten', 'tcp'],
+                       { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+    let number = '';
+    xvfb.stdio[3].on('data', (d) => {
+      number += d;
+      if (number.includes('\n')) resolve([xvfb, `:${number.trim()}`]);
+    });
+    xvfb.on('exit', (code) => reject(new Error(`Xvfb ended with ${code}`)));
+  });
+}
+
+// The WebDriver key of a puppeteer key name, or a character as itself.
+const WebDriverKeys = {
+  Enter: '\uE007', Backspace: '\uE003', Escape: '\uE00C', Tab: '\uE004', Shift: '\uE008', Control: '\uE009',
+  Alt: '\uE00A', Pause: '\uE00B', PageUp: '\uE00E', PageDown: '\uE00F', ArrowLeft: '\uE012', ArrowUp: '\uE013',
+  ArrowRight: '\uE014', ArrowDown: '\uE015',
+};
+const webDriverKey = (name) => WebDriverKeys[name] ?? (/^Key[A-Z]$/.test(name) ? name.slice(3).toLowerCase() : name);
+
+// WebDriver classic reads no console: the page gets this first, before its
+// own scripts (the server writes it into the page), and keeps what the
+// browser would log as an error or a warning.
+const LogPrelude = `(() => {
+  const log = window.browserLog = [];
+  for (const level of ['error', 'warn']) {
+    const original = console[level];
+    console[level] = function (...args) { log.push(level + ': ' + args.map(String).join(' ')); return original.apply(this, args); };
+  }
+  addEventListener('error', (e) => log.push(e.target === window ? 'page error: ' + e.message
+                                            : 'request failed: ' + (e.target.src || e.target.href)), true);
+  addEventListener('unhandledrejection', (e) => setTimeout(() => e.defaultPrevented || log.push('unhandled rejection: ' + e.reason)));
+})();`;
+
+async function startWebKit(siteDir) {
+  const served = { before: null };
+  const { server, url } = await serveSite(siteDir, 0, {
+    rewriteHtml: (html) => html.replace('<head>', `<head><script>${LogPrelude}${served.before ? `(${served.before})();` : ''}</script>`),
+  });
+  const [xvfb, display] = await startXvfb();
+  const port = await freePort();
+  // GDK_SCALE: two device pixels a CSS pixel, as the desk the frames are compared at.
+  const driver = spawn(WebKitDriver, [`--port=${port}`], {
+    env: { ...process.env, DISPLAY: display, GDK_SCALE: '2', WAYLAND_DISPLAY: '' }, stdio: ['ignore', 'ignore', 'pipe'],
+  });
+  let driverErrors = '';
+  driver.stderr.on('data', (d) => { driverErrors += d; });
+  const base = `http://127.0.0.1:${port}`;
+  const call = async (method, path, body) => {
+    const response = await fetch(base + path, {
+      method, headers: { 'Content-Type': 'application/json' }, body: body && JSON.stringify(body) });
+    const reply = await response.json();
+    if (!response.ok) throw new Error(`WebDriver ${method} ${path}: ${reply.value?.message ?? JSON.stringify(reply)}`);
+    return reply.value;
+  };
+  const stop = () => { driver.kill(); xvfb.kill(); server.close(); };
+  let id;
+  try {
+    for (let tries = 0; ; ++tries) {
+      try { if ((await call('GET', '/status')).ready) break; } catch (error) { if (tries > 100) throw error; }
+      await sleep(50);
+    }
+    ({ sessionId: id } = await call('POST', '/session', { capabilities: { alwaysMatch: {
+      'webkitgtk:browserOptions': { binary: MiniBrowser, args: ['--automation'] } } } }));
+  } catch (error) {
+    stop();
+    throw new Error(`${error.message}\n${driverErrors}`);
+  }
+  const session = `/session/${id}`;
+  const page = new WebDriverPage(call, session);
+  return {
+    engine: 'webkit', url,
+    async open(viewport, before) {
+      await page.readLog().catch(() => {});
+      served.before = before ? before.toString() : null;
+      if (viewport) await page.setViewport(viewport);
+      await call('POST', `${session}/url`, { url });
+      page.problems = [];
+      return page;
+    },
+    async close() {
+      await call('DELETE', session).catch(() => {});
+      stop();
+    },
+  };
+}
+
+// The one window of a WebKit session, as a page. Each openPage loads the
+// site in it afresh; close() leaves it.
+class WebDriverPage {
+  constructor(call, session) {
+    this.call = call;
+    this.session = session;
+    this.engine = 'webkit';
+    this.problems = [];
+    const keys = (actions) => call('POST', `${session}/actions`, { actions: [{ type: 'key', id: 'keyboard', actions }] });
+    this.keyboard = {
+      type: (text) => keys([...text].flatMap((c) => [{ type: 'keyDown', value: c }, { type: 'keyUp', value: c }])),
+      press: (name) => keys([{ type: 'keyDown', value: webDriverKey(name) }, { type: 'keyUp', value: webDriverKey(name) }]),
+      down: (name) => keys([{ type: 'keyDown', value: webDriverKey(name) }]),
+      up: (name) => keys([{ type: 'keyUp', value: webDriverKey(name) }]),
+    };
+  }
+
+  // Runs fn(...args) in the page (a promise it returns is awaited); its value as JSON.
+  async evaluate(fn, ...args) {
+    const script = `const done = arguments[arguments.length - 1];
+      Promise.resolve().then(() => (${fn}).apply(null, Array.from(arguments).slice(0, -1)))
+        .then((value) => done({ value }), (error) => done({ error: String(error && error.stack || error) }));`;
+    const result = await this.call('POST', `${this.session}/execute/async`, { script, args });
+    if (result.error) throw new Error(`in the page: ${result.error}`);
+    return result.value;
+  }
+
+  async waitForFunction(fn, { timeout = 30000 } = {}, ...args) {
+    const until = Date.now() + timeout;
+    for (;;) {
+      const value = await this.evaluate(fn, ...args);
+      if (value) return value;
+      if (Date.now() > until) throw new Error(`waiting for ${fn} timed out after ${timeout} ms`);
+      await sleep(20);
+    }
+  }
+
+  async click(selector) {
+    const element = await this.call('POST', `${this.session}/element`, { using: 'css selector', value: selector });
+    await this.call('POST', `${this.session}/element/${Object.values(element)[0]}/click`, {});
+  }
+
+  // Sizes the window so that the page's viewport is this many CSS pixels.
+  async setViewport({ width, height }) {
+    const rect = { width, height };
+    for (let i = 0; i < 3; ++i) {
+      await this.call('POST', `${this.session}/window/rect`, rect);
+      const inner = await this.evaluate(() => [innerWidth, innerHeight]);
+      if (inner[0] === width && inner[1] === height) return;
+      rect.width += width - inner[0];
+      rect.height += height - inner[1];
+    }
+  }
+
+  // The log the page has kept since it loaded, added to problems.
+  async readLog() {
+    const log = await this.evaluate(() => (window.browserLog ?? []).splice(0));
+    this.problems.push(...log);
+  }
+
+  async close() {
+    await this.readLog().catch(() => {});
+    await this.call('POST', `${this.session}/url`, { url: 'about:blank' });
+  }
 }
 
 // The canvas as it is: its size and its device pixels as 0xRRGGBB.
