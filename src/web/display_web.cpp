@@ -22,9 +22,13 @@ EM_JS(int, PageTakeKey, (), { return Module.page.takeKey(); });
 // A timed wait's deadline passed (noted when the page is being measured).
 EM_JS(void, PageDeadlinePassed, (), { Module.page.deadlinePassed(); });
 // Suspends the program until the page has a key or timeoutMs has passed
-// (-1: no timeout). The page resolves its promise from its key handler or a
-// setTimeout: nothing runs in between.
-EM_ASYNC_JS(void, PageAwaitKey, (double timeoutMs), { await Module.page.awaitKey(timeoutMs); });
+// (-1: no timeout). The page calls wakeUp (the resumed program runs inside
+// that call) from its key handler or a setTimeout: nothing runs in between.
+// The page makes the call itself so that it can catch the program's end,
+// which the runtime throws out of it. An import that suspends: the link
+// names it in ASYNCIFY_IMPORTS (web/CMakeLists.txt).
+EM_JS(void, PageAwaitKey, (double timeoutMs),
+      { Asyncify.handleSleep((wakeUp) => Module.page.awaitKey(timeoutMs, wakeUp)); });
 
 void Present() {
   static uint8_t blank[PageBytes];

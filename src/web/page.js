@@ -154,11 +154,23 @@
     },
     deadlinePassed() { mark('E', performance.now()); },
     takeKey() { return keys.length ? keys.shift() : -1; },
-    awaitKey(timeoutMs) {
-      return new Promise((resolve) => {
-        const timer = timeoutMs >= 0 ? setTimeout(() => { wake = null; resolve(); }, timeoutMs) : 0;
-        wake = () => { clearTimeout(timer); wake = null; resolve(); };
-      });
+    // Resumes the program by wakeUp, a moment after a key or the timeout (as
+    // a promise's resolution would). The program's exit ends its run with an
+    // ExitStatus thrown out of wakeUp once onExit has been called: caught here.
+    awaitKey(timeoutMs, wakeUp) {
+      const resume = () => {
+        clearTimeout(timer);
+        wake = null;
+        queueMicrotask(() => {
+          try {
+            wakeUp();
+          } catch (error) {
+            if (error?.name !== 'ExitStatus') throw error;
+          }
+        });
+      };
+      const timer = timeoutMs >= 0 ? setTimeout(resume, timeoutMs) : 0;
+      wake = resume;
     },
     printerReady() { return printerOn.checked; },
     printerWrite,
@@ -202,11 +214,6 @@
     canvas.focus({ preventScroll: true });
   }
 
-  // The program's exit unwinds its stack by an ExitStatus thrown through a
-  // resumed wait; it has been handled (onExit) by the time it arrives here.
-  window.addEventListener('unhandledrejection', (event) => {
-    if (event.reason && event.reason.name === 'ExitStatus') event.preventDefault();
-  });
   again.addEventListener('click', start);
   start();
 })();
