@@ -371,8 +371,8 @@ const CannotDrive = {
              webkit: 'sizes windows at pixel ratios and screenshots them through DevTools' },
   phone: { firefox: 'emulates a phone (touch, its keyboard\'s inserted text) through DevTools',
            webkit: 'emulates a phone (touch, its keyboard\'s inserted text) through DevTools' },
-  page: { firefox: 'emulates print media and reads which keys\' defaults were taken before the page\'s own listeners',
-          webkit: 'emulates print media and removes WebAssembly before the page runs, which WebDriver cannot' },
+  page: { firefox: 'emulates print media (the print styles), which only DevTools does',
+          webkit: 'emulates print media (the print styles), which only DevTools does' },
 };
 
 // ---- Running ----
