@@ -22,7 +22,8 @@ python3 "$(dirname "$0")/window_figures.py" "$build/biorhythm" "$build/bench/flo
 section "Soak: 1000 passes with reports (bench/soak.sh)"
 bash "$(dirname "$0")/soak.sh" "$build/biorhythm-headless" 1000 || echo "soak.sh failed"
 
-# --- The web page in headless Chromium (bench/web_figures.mjs) ---
-# The site make web built; about 35 s.
-section "Web page in headless Chromium (bench/web_figures.mjs)"
+# --- The web page in Chromium, Firefox and WebKit (bench/web_figures.mjs) ---
+# The site make web built: each engine's first frame, then Chromium's other
+# figures; about 45 s.
+section "Web page in three browser engines (bench/web_figures.mjs)"
 node "$(dirname "$0")/web_figures.mjs" "${WEB_SITE:-build-web/site}" || echo "web_figures.mjs could not finish"

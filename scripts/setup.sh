@@ -19,9 +19,11 @@ bench_set=(libbenchmark-dev python3 xvfb xdotool valgrind linux-perf)
 fuzz_set=(clang libclang-rt-14-dev)
 deb_set=(dpkg-dev fakeroot file)
 # The web page (make web): em++ and the acorn its JavaScript optimizer needs,
-# node to serve it; its browser tests: headless Chromium and npm.
+# node to serve it; its browser tests, in three engines: headless Chromium,
+# Firefox ESR (both driven by puppeteer-core, from npm), and WebKitGTK's
+# MiniBrowser (its WebDriver; the MiniBrowser comes with the library) under Xvfb.
 web_set=(emscripten node-acorn nodejs)
-browser_set=(chromium)
+browser_set=(chromium firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 xvfb)
 command -v npm >/dev/null 2>&1 || browser_set+=(npm)   # a node of its own (nodesource) brings npm
 
 # The sets of each target, by name: <name>_set above.
@@ -49,7 +51,7 @@ for set in ${target_sets[$target]}; do
   unset -n members
 done
 
-# The browser tests drive Chromium with puppeteer-core, pinned in
+# The browser tests drive Chromium and Firefox with puppeteer-core, pinned in
 # package-lock.json: npm ci once the Debian packages are in, with no browser
 # download. Only when the target has the browser set and all went well.
 install_npm_packages() {

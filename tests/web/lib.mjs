@@ -79,7 +79,7 @@ export async function startBrowser(siteDir, { engine = 'chromium', ratio } = {})
   }
   return {
     engine, browser, url,
-    async open(viewport, before) {
+    async open(viewport, before, path = '') {
       const page = await browser.newPage();
       page.engine = engine;
       page.problems = [];
@@ -90,7 +90,7 @@ export async function startBrowser(siteDir, { engine = 'chromium', ratio } = {})
       page.on('requestfailed', (r) => page.problems.push(`request failed: ${r.url()}`));
       if (viewport) await page.setViewport(viewport);
       if (before) await page.evaluateOnNewDocument(before);
-      await page.goto(url, { waitUntil: 'load' });
+      await page.goto(url + path, { waitUntil: 'load' });
       return page;
     },
     async close() {
@@ -102,10 +102,11 @@ export async function startBrowser(siteDir, { engine = 'chromium', ratio } = {})
 }
 
 // A new page at this viewport (CSS pixels and deviceScaleFactor) with the
-// page loaded; before, a function run in the page before its own scripts.
-// Every error or warning the browser logs for it is kept.
-export const openPage = (session, viewport = { width: 1280, height: 1000, deviceScaleFactor: 1 }, before) =>
-  session.open(viewport, before);
+// page loaded (or another file of the site, path); before, a function run in
+// the page before its own scripts. Every error or warning the browser logs
+// for it is kept.
+export const openPage = (session, viewport = { width: 1280, height: 1000, deviceScaleFactor: 1 }, before, path = '') =>
+  session.open(viewport, before, path);
 
 // Resizes the window of a Chromium started with a ratio, as a user does.
 export async function setWindowSize(page, width, height) {
@@ -266,11 +267,11 @@ async function startWebKit(siteDir) {
   const page = new WebDriverPage(call, session);
   return {
     engine: 'webkit', url,
-    async open(viewport, before) {
+    async open(viewport, before, path = '') {
       await page.readLog().catch(() => {});
       served.before = before ? before.toString() : null;
       if (viewport) await page.setViewport(viewport);
-      await call('POST', `${session}/url`, { url });
+      await call('POST', `${session}/url`, { url: url + path });
       page.problems = [];
       return page;
     },
