@@ -250,7 +250,9 @@ async function startWebKit(siteDir) {
     if (!response.ok) throw new Error(`WebDriver ${method} ${path}: ${reply.value?.message ?? JSON.stringify(reply)}`);
     return reply.value;
   };
-  const stop = () => { driver.kill(); xvfb.kill(); server.close(); };
+  // The driver ends its MiniBrowser; the three end with this process too.
+  const stop = () => { driver.kill(); xvfb.kill(); server.close(); process.off('exit', stop); };
+  process.on('exit', stop);
   let id;
   try {
     for (let tries = 0; ; ++tries) {
