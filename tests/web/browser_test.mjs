@@ -64,17 +64,18 @@ async function download(session, page, selector, name) {
   }
 }
 
-// The paper shown and saved equals LPT1. Chromium saves it as a real
-// download; elsewhere the file the page offers for download is read.
+// The file a control saves: in Chromium as a real download; elsewhere the
+// file the page offers for download, read from the page.
+async function savedFile(session, page, selector, name) {
+  if (session.engine === 'chromium') return download(session, page, selector, name);
+  const offered = await offeredFile(page, selector);
+  check(offered.name === name, `the file is offered as ${offered.name}, not ${name}`);
+  return offered.bytes;
+}
+
+// The paper shown and saved equals LPT1.
 async function checkPaper(session, page, expectedBytes) {
-  let saved;
-  if (session.engine === 'chromium') {
-    saved = await download(session, page, '#save-paper', 'biorhythm-report.txt');
-  } else {
-    const offered = await offeredFile(page, '#save-paper');
-    check(offered.name === 'biorhythm-report.txt', `the paper is offered as ${offered.name}`);
-    saved = offered.bytes;
-  }
+  const saved = await savedFile(session, page, '#save-paper', 'biorhythm-report.txt');
   check(saved.equals(expectedBytes), `the saved paper (${saved.length} bytes) differs from LPT1 (${expectedBytes.length} bytes)`);
   const shown = await paperText(page);
   check(shown === expectedBytes.toString('utf8').replace(/\r/g, ''), 'the paper shows other text than LPT1 printed');
@@ -209,13 +210,16 @@ const Scenarios = {
 
   // The picture at three window sizes and three pixel ratios, re-fitted live:
   // the largest whole factor that fits, centred in its box on whole device
-  // pixels, shown on the page as drawn; and "Save picture" at 1600 x 1200.
+  // pixels, shown on the page as drawn (in Chromium, which sizes windows at
+  // a ratio); and in every engine "Save picture" at 1600 x 1200.
   async picture(session) {
     // The title once complete: it stays while it waits for Enter.
     const title = runHeadless(headless, linesInput(TypicalLines)).reads[0].page;
     const sizes = [[1280, 800], [800, 600], [1920, 1080]];
     let page;
-    for (const ratio of [1, 1.5, 2]) {
+    if (session.engine !== 'chromium')
+      console.log(`picture in ${session.engine}: the window sizes and ratios are not checked (set through DevTools only)`);
+    for (const ratio of session.engine === 'chromium' ? [1, 1.5, 2] : []) {
       const screen = await startBrowser(siteDir, { engine: 'chromium', ratio });
       try {
         page = await openPage(screen, null);
@@ -231,7 +235,7 @@ const Scenarios = {
     }
     page = await openPage(session);
     await waitForRead(page, 1);
-    const saved = decodePng(await download(session, page, '#save-picture', 'biorhythm.png'));
+    const saved = decodePng(await savedFile(session, page, '#save-picture', 'biorhythm.png'));
     check(saved.width === 1600 && saved.height === 1200, `the picture is ${saved.width} x ${saved.height}`);
     for (let y = 0; y < 1200; ++y)
       for (let x = 0; x < 1600; ++x) {
@@ -321,7 +325,8 @@ const Scenarios = {
   },
 
   // The page itself: focus, which keys' defaults it takes, full screen, the
-  // print styles, nothing stored, and a browser without WebAssembly.
+  // print styles (where print media can be emulated), nothing stored, and a
+  // browser without WebAssembly.
   async page(session) {
     const page = await openPage(session);
     await page.evaluate(() => {
@@ -349,10 +354,14 @@ const Scenarios = {
     };
     check(await fullscreen() === 'screen-box', 'Alt+Enter does not put the screen in full screen');
     check(await fullscreen() === null, 'Alt+Enter again does not leave full screen');
-    await page.emulateMediaType('print');
-    const printed = await page.evaluate(() => ['monitor', 'paper'].map((id) => getComputedStyle(document.getElementById(id)).display));
-    check(printed.join() === 'none,block', `printing shows ${printed}`);
-    await page.emulateMediaType(null);
+    if (session.engine === 'chromium') {
+      await page.emulateMediaType('print');
+      const printed = await page.evaluate(() => ['monitor', 'paper'].map((id) => getComputedStyle(document.getElementById(id)).display));
+      check(printed.join() === 'none,block', `printing shows ${printed}`);
+      await page.emulateMediaType(null);
+    } else {
+      console.log(`page in ${session.engine}: the print styles are not checked (print media is emulated through DevTools only)`);
+    }
     const stored = await page.evaluate(async () => [localStorage.length, sessionStorage.length, document.cookie,
                                                     (await indexedDB.databases()).length, (await caches.keys()).length]);
     check(stored.join() === '0,0,,0,0', `the page stored ${stored}`);
@@ -367,12 +376,8 @@ const Scenarios = {
 // What an engine cannot do that a scenario needs: the scenario is skipped
 // there, with the reason printed.
 const CannotDrive = {
-  picture: { firefox: 'sizes windows at pixel ratios and screenshots them through DevTools',
-             webkit: 'sizes windows at pixel ratios and screenshots them through DevTools' },
   phone: { firefox: 'emulates a phone (touch, its keyboard\'s inserted text) through DevTools',
            webkit: 'emulates a phone (touch, its keyboard\'s inserted text) through DevTools' },
-  page: { firefox: 'emulates print media (the print styles), which only DevTools does',
-          webkit: 'emulates print media (the print styles), which only DevTools does' },
 };
 
 // ---- Running ----
