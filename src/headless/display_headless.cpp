@@ -21,6 +21,7 @@
 #include "platform/display.h"
 #include "platform/framebuffer.h"
 #include "platform/png.h"
+#include "platform/standard_streams.h"
 #include "platform/tempfile.h"
 
 namespace {
@@ -84,14 +85,19 @@ const char* const HelpText =
 }
 
 // A file that is there and is no plain file (a device, a pipe) is written as
-// it is: renaming over it would replace it. Anything else becomes a new file
+// it is: renaming over it would replace it. It is opened without waiting: a
+// named pipe no one reads fails at once (ENXIO) instead of blocking the run
+// before it starts; its writes then wait as any trace write does. Anything else becomes a new file
 // of ours, made exclusively and renamed into place at once, so that the
 // trace can be read while the run goes on and nothing is ever written through
 // a link that was there before; its lines are then appended whole.
 int OpenTraceFile(const char* path) {
   struct stat info {};
-  if (stat(path, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
-    return open(path, O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
+  if (stat(path, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+    int fd = open(path, O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+  }
   std::string temp;
   int fd = TempFileCreate(path, temp);
   if (fd >= 0 && !TempFileRename(temp, path)) {
@@ -106,7 +112,7 @@ void OpenTrace(const char* path) {
   Headless.Trace = OpenTraceFile(path);
   Headless.TracePath = path;
   Headless.TraceLength = 0;
-  if (Headless.Trace < 0) UsageError(std::string("cannot write the trace file ") + path);
+  if (Headless.Trace < 0) UsageError(std::string("cannot write the trace file ") + path + ": " + std::strerror(errno));
 }
 
 // Appends one whole line to the trace; a line the device took only in part is
@@ -135,10 +141,13 @@ void TraceLine(const std::string& what, const std::string& frame) {
 }
 
 void MakeFramesDir(const char* path) {
-  std::error_code failure;
-  std::filesystem::create_directories(path, failure);
-  if (!std::filesystem::is_directory(path, failure))
-    UsageError(std::string("cannot make the frames folder ") + path);
+  std::error_code made, looked;
+  std::filesystem::create_directories(path, made);
+  if (!std::filesystem::is_directory(path, looked)) {
+    // create_directories says nothing when a file of that name is in the way.
+    int why = made ? made.value() : looked && looked.value() != ENOENT ? looked.value() : ENOTDIR;
+    UsageError(std::string("cannot make the frames folder ") + path + ": " + std::strerror(why));
+  }
   Headless.FramesDir = path;
 }
 
@@ -199,16 +208,17 @@ int NextByte() {
 }  // namespace
 
 ProgramOptions DisplayParseArguments(int argc, char** argv) {
+  OpenStandardDescriptors();
   ProgramOptions options;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--help") {
       std::printf("%s\n%s", UsageText, HelpText);
-      std::exit(0);
+      ExitAfterPrinting("biorhythm-headless");
     }
     if (arg == "--version") {
       std::printf("biorhythm-headless %s\n", BIORHYTHM_VERSION);
-      std::exit(0);
+      ExitAfterPrinting("biorhythm-headless");
     }
     bool takesValue = arg == "--printer" || arg == "--frames" || arg == "--trace";
     if (!takesValue) UsageError("unknown argument " + arg);

@@ -19,6 +19,7 @@
 #include "window/desktop_session.h"
 #include "platform/display.h"
 #include "platform/framebuffer.h"
+#include "platform/standard_streams.h"
 #include "window/latency_log.h"
 #include "window/screenshot.h"
 #include "window/sdl_fd_watch.h"
@@ -307,15 +308,16 @@ bool ShowsAnything(const char* driver) {
 }  // namespace
 
 ProgramOptions DisplayParseArguments(int argc, char** argv) {
+  OpenStandardDescriptors();
   if (argc <= 1) return {};
   std::string arg = argv[1];
   if (argc == 2 && arg == "--help") {
     std::printf("%s\n%s", WindowUsageText, WindowHelpText);
-    std::exit(0);
+    ExitAfterPrinting("biorhythm");
   }
   if (argc == 2 && arg == "--version") {
     std::printf("biorhythm %s\n", BIORHYTHM_VERSION);
-    std::exit(0);
+    ExitAfterPrinting("biorhythm");
   }
   std::fprintf(stderr, "biorhythm: unknown argument %s\n%s", arg.c_str(), WindowUsageText);
   std::exit(2);
