@@ -1,35 +1,90 @@
 // serve_site.mjs -- serves a built site folder (make web's build-web/site) on
 // 127.0.0.1, for trying the page locally and for the browser tests. Usage:
 // node tools/serve_site.mjs SITE_DIR [PORT]; PORT 0 or none: a free port.
-// Prints the page's address as its first line. Reads only files under SITE_DIR.
+// Prints the page's address as its first line. Reads only files whose real
+// path (links followed) lies inside SITE_DIR; answers GET and HEAD alone.
 import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
-import { extname, join, normalize, resolve, sep } from 'node:path';
+import { readFile, realpath } from 'node:fs/promises';
+import { realpathSync } from 'node:fs';
+import { extname, join, normalize, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+// By file name ending; anything else is sent as plain bytes.
 const Types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
-  '.css': 'text/css; charset=utf-8', '.wasm': 'application/wasm', '.png': 'image/png',
+  '.mjs': 'text/javascript; charset=utf-8', '.css': 'text/css; charset=utf-8',
+  '.json': 'application/json', '.webmanifest': 'application/manifest+json',
+  '.wasm': 'application/wasm', '.png': 'image/png', '.svg': 'image/svg+xml',
+  '.ico': 'image/x-icon', '.txt': 'text/plain; charset=utf-8',
 };
+const Methods = ['GET', 'HEAD'];
+
+function answer(response, status, text, headers = {}) {
+  response.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8', ...headers });
+  response.end(text + '\n');
+}
+
+// The request's path, decoded; null when it is not a path at all (a bad
+// escape such as "/%" or "/%E0%A4%A", a second slash that makes a host of
+// "//", a NUL byte).
+function requestPath(request) {
+  try {
+    if (!request.url.startsWith('/') || request.url.startsWith('//')) return null;
+    const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    return path.includes('\0') ? null : path;
+  } catch {
+    return null;
+  }
+}
+
+// The file to send for a path, as its real path inside root; null for none.
+async function siteFile(root, path) {
+  const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
+  try {
+    const real = await realpath(file);
+    return real.startsWith(root + sep) ? real : null;
+  } catch {
+    return null;
+  }
+}
+
+async function serve(root, request, response, rewriteHtml) {
+  if (!Methods.includes(request.method)) {
+    answer(response, 405, 'Method not allowed', { Allow: Methods.join(', ') });
+    return;
+  }
+  const path = requestPath(request);
+  if (path === null) {
+    answer(response, 400, 'Bad request');
+    return;
+  }
+  const file = await siteFile(root, path);
+  let body;
+  try {
+    body = file && await readFile(file);
+  } catch {
+    body = null;  // a folder, or a file that went or cannot be read
+  }
+  if (!body) {
+    answer(response, 404, 'Not found');
+    return;
+  }
+  if (rewriteHtml && extname(file) === '.html') body = Buffer.from(rewriteHtml(body.toString('utf8')));
+  response.writeHead(200, { 'Content-Type': Types[extname(file)] ?? 'application/octet-stream',
+                            'Content-Length': body.length, 'Cache-Control': 'no-store' });
+  response.end(request.method === 'HEAD' ? undefined : body);
+}
 
 // Starts the server; resolves to { server, url } once it listens. A test may
 // pass rewriteHtml(text), which is given each HTML page's text as served.
 export function serveSite(siteDir, port = 0, { rewriteHtml } = {}) {
-  const root = resolve(siteDir);
-  const server = createServer(async (request, response) => {
-    const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
-    try {
-      if (!file.startsWith(root + sep)) throw new Error('outside the site');
-      let body = await readFile(file);
-      if (rewriteHtml && extname(file) === '.html') body = rewriteHtml(body.toString('utf8'));
-      response.writeHead(200, { 'Content-Type': Types[extname(file)] ?? 'application/octet-stream',
-                                'Cache-Control': 'no-store' });
-      response.end(body);
-    } catch {
-      response.writeHead(404, { 'Content-Type': 'text/plain' });
-      response.end('Not found\n');
-    }
+  const root = realpathSync(siteDir);
+  const server = createServer((request, response) => {
+    serve(root, request, response, rewriteHtml).catch(() => {
+      // Nothing a request does may end the server: at worst it gets a 500.
+      if (!response.headersSent) answer(response, 500, 'Server error');
+      else response.destroy();
+    });
   });
   return new Promise((done) => server.listen(port, '127.0.0.1', () =>
     done({ server, url: `http://127.0.0.1:${server.address().port}/` })));

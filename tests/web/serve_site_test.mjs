@@ -1,0 +1,110 @@
+// serve_site_test.mjs -- the page's server (tools/serve_site.mjs) against
+// requests a hostile page or user may send: bad escapes and paths, links out
+// of the site, methods other than GET and HEAD. Each gets its status and the
+// server goes on answering. Usage: node tests/web/serve_site_test.mjs
+import { connect } from 'node:net';
+import { mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+import { serveSite } from '../../tools/serve_site.mjs';
+
+// A site with a page, a manifest, a worker and links of every kind, beside a
+// folder whose name starts as the site's does.
+const top = mkdtempSync(join(tmpdir(), 'biorhythm-serve-'));
+const site = join(top, 'site');
+mkdirSync(join(site, 'sub'), { recursive: true });
+mkdirSync(join(top, 'site-secret'));
+writeFileSync(join(site, 'index.html'), '<p>the page</p>');
+writeFileSync(join(site, 'sub', 'index.html'), '<p>sub</p>');
+writeFileSync(join(site, 'app.webmanifest'), '{"name":"Biorhythm"}');
+writeFileSync(join(site, 'worker.js'), 'self.onfetch = null;');
+writeFileSync(join(top, 'secret.txt'), 'outside the site');
+writeFileSync(join(top, 'site-secret', 'key.txt'), 'outside the site');
+symlinkSync('/etc/passwd', join(site, 'passwd'));
+symlinkSync(join(top, 'secret.txt'), join(site, 'secret.txt'));
+symlinkSync(top, join(site, 'up'));
+symlinkSync('index.html', join(site, 'again.html'));
+
+// One raw request; resolves to { status, headers, body } as the server sent them.
+function send(port, text) {
+  return new Promise((done, failed) => {
+    const socket = connect(port, '127.0.0.1');
+    let reply = '';
+    socket.setTimeout(5000, () => { socket.destroy(); failed(new Error(`no answer to ${JSON.stringify(text)}`)); });
+    socket.on('data', (chunk) => { reply += chunk.toString('latin1'); });
+    socket.on('end', () => {
+      const [head, ...rest] = reply.split('\r\n\r\n');
+      const [statusLine, ...fields] = head.split('\r\n');
+      const headers = Object.fromEntries(fields.map((f) => [f.slice(0, f.indexOf(':')).toLowerCase(),
+                                                             f.slice(f.indexOf(':') + 1).trim()]));
+      done({ status: Number(statusLine.split(' ')[1]), headers, body: rest.join('\r\n\r\n') });
+    });
+    socket.on('error', failed);
+    socket.write(text);  // not end(): the server closes once it has answered (Connection: close)
+  });
+}
+const request = (method, path) => `${method} ${path} HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n`;
+
+// One case a row: method, path, the status, and what the answer must hold.
+const cases = [
+  ['GET', '/', 200, { type: 'text/html; charset=utf-8', body: '<p>the page</p>' }],
+  ['GET', '/sub/', 200, { body: '<p>sub</p>' }],
+  ['GET', '/again.html', 200, { body: '<p>the page</p>' }],  // a link inside the site
+  ['GET', '/app.webmanifest', 200, { type: 'application/manifest+json' }],
+  ['GET', '/worker.js', 200, { type: 'text/javascript; charset=utf-8' }],
+  ['HEAD', '/index.html', 200, { body: '', length: '15' }],
+  ['GET', '/%', 400, {}],
+  ['GET', '/%E0%A4%A', 400, {}],
+  ['GET', '//', 400, {}],
+  ['GET', '/index.html%00.png', 400, {}],
+  ['GET', 'http://elsewhere/index.html', 400, {}],
+  ['GET', '/passwd', 404, {}],
+  ['GET', '/secret.txt', 404, {}],
+  ['GET', '/up/secret.txt', 404, {}],
+  ['GET', '/../secret.txt', 404, {}],
+  ['GET', '/%2e%2e/secret.txt', 404, {}],
+  ['GET', '/..%2fsite-secret/key.txt', 404, {}],
+  ['GET', '/missing.html', 404, {}],
+  ['GET', '/sub', 404, {}],
+  ['PUT', '/index.html', 405, { allow: 'GET, HEAD' }],
+  ['POST', '/', 405, { allow: 'GET, HEAD' }],
+  ['DELETE', '/index.html', 405, { allow: 'GET, HEAD' }],
+  ['OPTIONS', '*', 405, { allow: 'GET, HEAD' }],
+];
+
+const { server } = await serveSite(site);
+const port = server.address().port;
+const failures = [];
+try {
+  for (const [method, path, status, want] of cases) {
+    const got = await send(port, request(method, path));
+    const what = `${method} ${path}`;
+    if (got.status !== status) failures.push(`${what}: status ${got.status}, expected ${status}`);
+    if (want.type && got.headers['content-type'] !== want.type)
+      failures.push(`${what}: Content-Type ${got.headers['content-type']}`);
+    if (want.body !== undefined && got.body !== want.body) failures.push(`${what}: body ${JSON.stringify(got.body)}`);
+    if (want.length && got.headers['content-length'] !== want.length)
+      failures.push(`${what}: Content-Length ${got.headers['content-length']}`);
+    if (want.allow && got.headers.allow !== want.allow) failures.push(`${what}: Allow ${got.headers.allow}`);
+    if (status !== 200 && got.body.includes('outside the site')) failures.push(`${what}: a file outside was sent`);
+    // The server goes on after every request, whatever it was.
+    const after = await send(port, request('GET', '/index.html')).catch((e) => ({ status: e.message }));
+    if (after.status !== 200) failures.push(`after ${what}: the server answered ${after.status}`);
+    console.log(`${what}: ${got.status}`);
+  }
+  // Bytes that are no HTTP at all get the parser's 400; the server goes on.
+  const junk = await send(port, 'GET /\x01 HTTP/1.1\r\n\x00\r\n\r\n').catch(() => ({ status: 'closed' }));
+  console.log(`junk: ${junk.status}`);
+  if (junk.status !== 400) failures.push(`junk: ${junk.status}, expected 400`);
+  const after = await send(port, request('GET', '/'));
+  if (after.status !== 200) failures.push(`after junk: the server answered ${after.status}`);
+} finally {
+  server.close();
+  rmSync(top, { recursive: true, force: true });
+}
+if (failures.length) {
+  console.log(failures.map((f) => `FAIL: ${f}`).join('\n'));
+  process.exit(1);
+}
+console.log(`the server answered all ${cases.length} requests as it should, and went on`);
