@@ -12,7 +12,9 @@ constexpr const char* DesktopAppId = "biorhythm";
 // complain on standard error.
 bool NoDesktopSession();
 // Chooses Wayland natively when there is a Wayland session (X11 when there is
-// none, or whatever SDL_VIDEODRIVER says) and names the program to it. False,
-// after a line on standard error, when that session cannot take the window:
-// a compositor without a seat.
+// none, or whatever SDL_VIDEODRIVER says), leaving out each server that took
+// the connection and did not answer as one (it hung up, answered junk or
+// kept silent for a few seconds), and names the program to it. False when
+// no server is left to try, or when the compositor has no seat (after a line
+// on standard error saying so).
 bool PrepareDesktopSession();

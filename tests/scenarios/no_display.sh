@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # no_display.sh -- the window program started with no X or Wayland session,
-# and with DISPLAY naming a server that is not there (XDG_RUNTIME_DIR unset):
+# with DISPLAY naming a server that is not there (XDG_RUNTIME_DIR unset), and
+# with WAYLAND_DISPLAY set but neither XDG_RUNTIME_DIR nor DISPLAY:
 # the two start-up lines on standard output, nothing on standard error (no
 # other display driver is tried), exit code 1, and no hang.
 # argv: biorhythm biorhythm-headless
@@ -43,4 +44,8 @@ check_start() {  # name env-arguments...
 check_start "no session" -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER
 check_start "DISPLAY naming no server" -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR \
   DISPLAY="$(free_display)"
+# A Wayland name with no folder to find it in: libwayland would say so on
+# standard error, twice.
+check_start "WAYLAND_DISPLAY without XDG_RUNTIME_DIR" -u DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR \
+  WAYLAND_DISPLAY=wayland-0
 exit $fail
