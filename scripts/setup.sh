@@ -7,7 +7,7 @@
 set -euo pipefail
 
 # The sets. Each is what one part of the work needs on top of the others.
-build_set=(build-essential cmake pkg-config libsdl2-dev libwayland-dev libpng-dev hershey-fonts-data help2man)
+build_set=(build-essential cmake pkg-config libsdl2-dev libwayland-dev libx11-dev libpng-dev hershey-fonts-data help2man)
 window_set=(libdecor-0-plugin-1-cairo)   # the window's decorations on Wayland
 test_set=(
   libgtest-dev libgmock-dev python3 desktop-file-utils

@@ -26,10 +26,15 @@
 #include "window/sdl_keys.h"
 #include "window/window_help.h"
 #include "window/window_icon.h"
+#include "window/x11_foreign_close.h"
 
 namespace {
 
 constexpr std::size_t KeyQueueLimit = 64;  // typed characters not yet taken
+// The largest window side, in pixels, even where the renderer's textures
+// could be larger: 8K full screen fits, and a frame buffer this size is
+// 256 MiB, far from the sizes whose arithmetic overflows in SDL and Mesa.
+constexpr int WindowSideLimit = 8192;
 constexpr uint32_t NoticeMs = 3000;        // how long the title tells of a screenshot not saved
 const char* const WindowTitle = "Biorhythm";
 
@@ -50,6 +55,7 @@ struct WindowRecord {
   std::vector<ColumnTap> Columns;    // how each column of page is sampled
   bool Presented = false;            // something was presented: PresentedPixels is on screen
   std::deque<TypedKey> Keys;         // keys decoded from events, not yet returned
+  int MaxWidth = 0, MaxHeight = 0;   // the largest window, in window units, the renderer can serve
 };
 
 WindowRecord Window;
@@ -114,8 +120,20 @@ SDL_Rect Letterbox(int outWidth, int outHeight) {
   return {(outWidth - width) / 2, (outHeight - height) / 2, width, height};
 }
 
+// A window made larger than the renderer can serve (possible without a
+// window manager, which would heed the maximum size) is made smaller before
+// anything is drawn at that size: drawing there dies inside Mesa or SDL. True
+// when it was too large; its next size event presents.
+bool ClampWindowSize() {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(Window.Window, &width, &height);
+  if (width <= Window.MaxWidth && height <= Window.MaxHeight) return false;
+  SDL_SetWindowSize(Window.Window, std::min(width, Window.MaxWidth), std::min(height, Window.MaxHeight));
+  return true;
+}
+
 void Present() {
-  if (!Window.Renderer) return;
+  if (!Window.Renderer || ClampWindowSize()) return;
   int outWidth = 0, outHeight = 0;
   SDL_GetRendererOutputSize(Window.Renderer, &outWidth, &outHeight);
   SDL_Rect target = Letterbox(outWidth, outHeight);
@@ -194,9 +212,14 @@ const CommandKey* CommandOf(const SDL_Keysym& keysym) {
 
 // ---- Keys for the program ----
 
+// A key for the program, after those typed before it. A full queue takes no
+// more, but Ctrl-Break is never dropped: it takes the last place, so that it
+// still ends the program (and any wait on the printer) after the keys ahead
+// of it. A close needs no place: it replaces the whole queue.
 void QueueKey(int key, uint32_t eventMs) {
-  if (key == KeyNone || Window.Keys.size() >= KeyQueueLimit) return;
-  Window.Keys.push_back({key, eventMs});
+  if (key == KeyNone) return;
+  if (Window.Keys.size() < KeyQueueLimit) Window.Keys.push_back({key, eventMs});
+  else if (key == KeyBreak) Window.Keys.back() = {key, eventMs};
 }
 
 // UTF-8 text as the keyboard layout, a dead key, compose or an input method
@@ -243,6 +266,9 @@ void HandleEvent(const SDL_Event& event) {
       break;
     case SDL_TEXTINPUT: TypeText(event.text); break;
     case SDL_KEYDOWN: HandlePress(event.key); break;
+    case SDL_SYSWMEVENT:
+      if (IsForeignClose(event)) Window.Keys.assign(1, {KeyClosed, event.syswm.timestamp});
+      break;
     default:
       if (event.type == NoticeEventType()) SDL_SetWindowTitle(Window.Window, WindowTitle);
       break;
@@ -279,10 +305,31 @@ int FirstFactor() {
   return rowFactor;
 }
 
+// The window's largest size: WindowSideLimit pixels a side, or the
+// renderer's largest texture where that is less (the page's texture is as
+// wide as the picture), in window units (a high-density output has more
+// pixels than units).
+void LimitWindowSize() {
+  int maxWidth = WindowSideLimit, maxHeight = WindowSideLimit;
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(Window.Renderer, &info) == 0) {
+    if (info.max_texture_width > 0) maxWidth = std::min(maxWidth, info.max_texture_width);
+    if (info.max_texture_height > 0) maxHeight = std::min(maxHeight, info.max_texture_height);
+  }
+  int width = 1, height = 1, outWidth = 1, outHeight = 1;
+  SDL_GetWindowSize(Window.Window, &width, &height);
+  SDL_GetRendererOutputSize(Window.Renderer, &outWidth, &outHeight);
+  Window.MaxWidth = static_cast<int>(int64_t{maxWidth} * width / std::max(outWidth, width));
+  Window.MaxHeight = static_cast<int>(int64_t{maxHeight} * height / std::max(outHeight, height));
+  SDL_SetWindowMaximumSize(Window.Window, Window.MaxWidth, Window.MaxHeight);
+}
+
 bool CreateRenderer() {
   Window.Renderer = SDL_CreateRenderer(Window.Window, -1, SDL_RENDERER_TARGETTEXTURE);
   if (!Window.Renderer) Window.Renderer = SDL_CreateRenderer(Window.Window, -1, SDL_RENDERER_SOFTWARE);
-  return Window.Renderer && PreparePage(ScreenWidth);
+  if (!Window.Renderer) return false;
+  LimitWindowSize();
+  return PreparePage(ScreenWidth);
 }
 
 // The title's bird (data/biorhythm.png, compiled in) as the window's icon.
@@ -346,6 +393,7 @@ bool DisplayOpen() {
   SDL_SetWindowMinimumSize(Window.Window, PictureWidth(1), ScreenHeight);
   SetIcon();
   IgnoreUnusedEvents();
+  WatchForeignClose(Window.Window);
   SDL_StartTextInput();
   LatencyLogOpen();
   return true;

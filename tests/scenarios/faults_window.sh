@@ -136,6 +136,13 @@ start_stalled_report
 sleep 0.5
 end_and_check "ctrl+c while the report waits on the printer" ctrl+c
 
+# Ctrl+C after more keys than the window keeps for the program (64): it must
+# not be dropped with the keys beyond the limit.
+start_stalled_report
+sleep 0.5
+xdotool type --delay 5 "$(printf 'x%.0s' $(seq 70))"
+end_and_check "ctrl+c after 70 keys while the report waits on the printer" ctrl+c
+
 # Left alone, the report fails at the time limit; N typed meanwhile answers
 # the closing question that follows.
 start_stalled_report
