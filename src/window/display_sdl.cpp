@@ -305,6 +305,21 @@ int FirstFactor() {
   return rowFactor;
 }
 
+// SDL's event filter, which sees each event before SDL's own watchers (the
+// renderer's among them) and before the queue. A size beyond the window's
+// largest goes no further: the software renderer's watcher would make a
+// frame buffer of that size at once, and its size arithmetic overflows
+// (32767 x 32767); Present makes the window smaller. Of the X events
+// (SDL_SYSWMEVENT) only the window's destruction is kept: the others would
+// only wake the waits for nothing.
+int FilterEvent(void*, SDL_Event* event) {
+  if (event->type == SDL_WINDOWEVENT &&
+      (event->window.event == SDL_WINDOWEVENT_RESIZED || event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+    return event->window.data1 <= Window.MaxWidth && event->window.data2 <= Window.MaxHeight;
+  if (event->type == SDL_SYSWMEVENT) return IsForeignClose(*event);
+  return 1;
+}
+
 // The window's largest size: WindowSideLimit pixels a side, or the
 // renderer's largest texture where that is less (the page's texture is as
 // wide as the picture), in window units (a high-density output has more
@@ -393,6 +408,7 @@ bool DisplayOpen() {
   SDL_SetWindowMinimumSize(Window.Window, PictureWidth(1), ScreenHeight);
   SetIcon();
   IgnoreUnusedEvents();
+  SDL_SetEventFilter(FilterEvent, nullptr);
   WatchForeignClose(Window.Window);
   SDL_StartTextInput();
   LatencyLogOpen();

@@ -1,6 +1,6 @@
 // x11_foreign_close.cpp -- the window's DestroyNotify as a close, and Xlib's
-// errors about that window kept back. Touches SDL's event filter and Xlib's
-// error handler (both process-wide; nothing else here sets either).
+// errors about that window kept back. Touches Xlib's error handler
+// (process-wide; nothing else in the program sets one).
 #include "window/x11_foreign_close.h"
 
 #include <SDL_syswm.h>
@@ -24,12 +24,6 @@ bool IsDestroyNotify(const SDL_Event& event) {
          message->msg.x11.event.type == DestroyNotify && message->msg.x11.event.xdestroywindow.window == WatchedWindow;
 }
 
-// SDL's queue takes only the one X event the window needs; the others would
-// only wake its waits for nothing.
-int LetThroughDestroyNotify(void*, SDL_Event* event) {
-  return event->type != SDL_SYSWMEVENT || IsDestroyNotify(*event);
-}
-
 }  // namespace
 
 void WatchForeignClose(SDL_Window* window) {
@@ -38,7 +32,6 @@ void WatchForeignClose(SDL_Window* window) {
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
   WatchedWindow = info.info.x11.window;
   EarlierHandler = XSetErrorHandler(KeepBackErrorsOfWindow);
-  SDL_SetEventFilter(LetThroughDestroyNotify, nullptr);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 

@@ -6,10 +6,10 @@
 
 #include <SDL.h>
 
-// On X11, lets the window's DestroyNotify through to SDL's queue (as an
-// SDL_SYSWMEVENT; no other X event is let through) and keeps Xlib's errors
-// about the destroyed window from ending the process. Does nothing on
-// another video driver.
+// On X11, turns on SDL's SDL_SYSWMEVENT (one for each X event: the caller's
+// event filter keeps only the one IsForeignClose names) and keeps Xlib's
+// errors about the destroyed window from ending the process. Does nothing
+// on another video driver.
 void WatchForeignClose(SDL_Window* window);
 
 // True for the event that tells the window was destroyed from outside.
