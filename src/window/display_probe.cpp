@@ -126,7 +126,6 @@ CompositorAnswer AskCompositor(int timeoutMs) {
   if (fd < 0) return {};
   wl_log_set_handler_client(WaylandLog);
   Probing = true;
-  CompositorAnswer result;
   wl_display* display = wl_display_connect_to_fd(fd);  // owns fd from here, even when it fails
   if (!display) {
     Probing = false;
@@ -144,9 +143,7 @@ CompositorAnswer AskCompositor(int timeoutMs) {
   wl_registry_destroy(registry);
   wl_display_disconnect(display);
   Probing = false;
-  result.Answer = answered ? ServerAnswer::Answered : ServerAnswer::Broken;
-  result.HasSeat = answered && seat;
-  return result;
+  return {answered ? ServerAnswer::Answered : ServerAnswer::Broken, answered && seat};
 }
 
 // ---- X11 ----
