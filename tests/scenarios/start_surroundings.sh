@@ -56,7 +56,7 @@ done <<'EOF2'
 EOF2
 
 # Once a reader holds the pipe, the trace goes through it.
-cat unread.fifo >fifo-trace.txt &
+timeout 20 cat unread.fifo >fifo-trace.txt &
 reader_pid=$!
 printf 'N\n' | timeout 10 "$headless" --trace unread.fifo >/dev/null 2>err.txt
 code=$?
