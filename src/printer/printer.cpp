@@ -20,15 +20,20 @@ struct PrinterRecord {
 
 PrinterRecord Printer;
 
-void CloseDevice() {
-  if (Printer.Open) PrinterDeviceClose();
+// A job that failed: a line it left open on a device that keeps what it took
+// is ended by the next job; a dropped job left nothing to end.
+void Fail() {
+  bool kept = !Printer.Open || PrinterDeviceCancel();
   Printer.Open = false;
+  Printer.Failed = true;
+  if (Printer.LineOpen && kept) Printer.OwesLineEnd = true;
+  if (!kept) Printer.LineOpen = false;
 }
 
-void Fail() {
-  CloseDevice();
-  Printer.Failed = true;
-  if (Printer.LineOpen) Printer.OwesLineEnd = true;
+// The job's end: the device may still refuse it (a command that failed).
+void CloseDevice() {
+  if (Printer.Open && !PrinterDeviceClose()) Printer.Failed = true;
+  Printer.Open = false;
 }
 
 // Passes bytes to the device; false when it took fewer.

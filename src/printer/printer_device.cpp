@@ -2,7 +2,8 @@
 // link, named pipe or character device at the channel's path, opened for
 // appending and written without blocking; a device that takes no byte is
 // waited for through the display (DisplayWaitWritable), at most the printer's
-// time limit. Touches only that descriptor and the SIGPIPE disposition.
+// time limit; or the pipe to a command's standard input (printer_command.h).
+// Touches only that descriptor and the SIGPIPE disposition.
 #include "printer/printer_device.h"
 
 #include <fcntl.h>
@@ -13,12 +14,16 @@
 #include <chrono>
 
 #include "platform/display.h"
+#include "printer/printer_command.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int DeviceFd = -1;  // open from a job's first byte to its end
+int DeviceFd = -1;         // open from a job's first byte to its end
+bool DeviceIsCommand = false;  // DeviceFd is the standard input of a command
+
+constexpr char CommandMark = '|';  // a path "|COMMAND" names a command
 
 // Waits until the device can take a byte, until deadline; false when it ran out.
 bool WaitUntilWritable(Clock::time_point deadline) {
@@ -31,15 +36,17 @@ bool WaitUntilWritable(Clock::time_point deadline) {
 void PrinterDeviceInit() {
   // A reader that goes away is a printer failure (EPIPE), not the end of the program.
   signal(SIGPIPE, SIG_IGN);
-  PrinterDeviceClose();
+  PrinterDeviceCancel();
 }
 
 // Non-blocking throughout: a named pipe nobody reads fails at once (ENXIO)
 // instead of hanging the open, and a write the device cannot take now returns
 // (EAGAIN) instead of blocking the window, which the wait keeps alive.
 bool PrinterDeviceOpen(const std::string& path) {
-  PrinterDeviceClose();
-  DeviceFd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+  PrinterDeviceCancel();
+  DeviceIsCommand = !path.empty() && path[0] == CommandMark;
+  if (DeviceIsCommand) DeviceFd = PrinterCommandStart(path.substr(1));
+  else DeviceFd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
   return DeviceFd >= 0;
 }
 
@@ -64,7 +71,20 @@ std::size_t PrinterDeviceWrite(const char* data, std::size_t size) {
   return taken;
 }
 
-void PrinterDeviceClose() {
+// A command learns the job's end from the closed pipe; its exit says
+// whether it printed the job.
+bool PrinterDeviceClose() {
+  if (DeviceFd < 0) return true;
+  close(DeviceFd);
+  DeviceFd = -1;
+  return !DeviceIsCommand || PrinterCommandFinish(PrinterStallLimitMs);
+}
+
+// The command is stopped before its pipe closes: a spooler that saw the end
+// of its input would print the part it got.
+bool PrinterDeviceCancel() {
+  if (DeviceIsCommand) PrinterCommandStop();
   if (DeviceFd >= 0) close(DeviceFd);
   DeviceFd = -1;
+  return !DeviceIsCommand;
 }

@@ -25,4 +25,7 @@ std::size_t PrinterDeviceWrite(const char* data, std::size_t size) {
   return size;
 }
 
-void PrinterDeviceClose() {}
+bool PrinterDeviceClose() { return true; }
+
+// What was printed stays on the paper.
+bool PrinterDeviceCancel() { return true; }

@@ -1,0 +1,22 @@
+// printer_command.h -- a printer that is a command: `|COMMAND` as the
+// printer's path runs COMMAND through /bin/sh -c for each job, with the job
+// on its standard input, so each report is one print job (`|lp`). Called by
+// printer_device.cpp only. One command runs at a time, and none outlives the
+// program.
+#pragma once
+
+#include <string>
+
+// Starts command with its standard input a pipe, its standard output and
+// error the program's standard error, in a process group of its own. The
+// pipe's end to write the job to (non-blocking), or -1 when no process could
+// be made. A command the shell cannot find fails later, as a failed exit.
+int PrinterCommandStart(const std::string& command);
+// The job is written and its pipe closed: waits for the command to end, at
+// most limitMs of real time, keeping the display alive (DisplayWaitWritable).
+// True when it exited with status 0; a command still running at the limit,
+// or when the wait was broken off (the window closed, Ctrl-Break), is stopped.
+bool PrinterCommandFinish(int limitMs);
+// Stops the running command, if any, and its process group, and reaps it:
+// a job that failed, and the program's end (run at exit as well).
+void PrinterCommandStop();
