@@ -5,7 +5,9 @@
 #include "printer/printer_command.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +28,7 @@ constexpr int ReapPollMs = 5;      // the step of the short waits for a process 
 
 struct CommandRecord {
   pid_t Pid = -1;     // the shell, leader of the command's process group; -1: none runs
+  int Input = -1;     // our end of the command's standard input, until the job's end
   int EndWatch = -1;  // our end of a full pipe only the command's processes read: it turns
                       // "writable" (failed) once none of them holds it, i.e. they have ended
 };
@@ -95,8 +98,22 @@ void EndGroup(pid_t group) {
 }
 
 void Forget() {
+  if (Command.Input >= 0) close(Command.Input);
   if (Command.EndWatch >= 0) close(Command.EndWatch);
   Command = CommandRecord{};
+}
+
+// The job is written: waits until the command has read all of it (the pipe
+// holds one page, so it can take a byte again only once it is empty) or
+// has closed its input. False when it did neither by the deadline, or closed
+// its input with part of the job unread.
+bool WaitUntilAllRead(Clock::time_point deadline) {
+  if (!DisplayWaitWritable(Command.Input, MsUntil(deadline))) return false;
+  pollfd input{Command.Input, POLLOUT, 0};
+  int unread = 0;
+  if (poll(&input, 1, 0) == 1 && (input.revents & POLLERR) && ioctl(Command.Input, FIONREAD, &unread) == 0)
+    return unread == 0;
+  return true;
 }
 
 // Reaps the command if it has ended, waiting at most ms; true when it was reaped.
@@ -140,19 +157,29 @@ int PrinterCommandStart(const std::string& command) {
     return -1;
   }
   setpgid(pid, pid);  // as the child does, whichever runs first
+  // A pipe of one page: it can take a byte only when it is empty, so the
+  // job's end can wait until the command has read it all.
+  fcntl(input[1], F_SETPIPE_SZ, 4096);
   fcntl(input[1], F_SETFL, O_NONBLOCK);
   fcntl(endWatch[1], F_SETFL, O_NONBLOCK);
   FillPipe(endWatch[1]);
-  Command = {pid, endWatch[1]};
+  Command = {pid, input[1], endWatch[1]};
   return input[1];
 }
 
-// The wait blocks in the display (the window goes on answering) until the
-// command's processes have all let go of the watched pipe; the shell is then
-// reaped at once. One that closed the pipe early is reaped by polling.
+// The waits block in the display (the window goes on answering): for the
+// job to be read, then, its input closed, for the command's processes to
+// have let go of the watched pipe; the shell is then reaped at once. One that
+// closed the watched pipe early is reaped by polling.
 bool PrinterCommandFinish(int limitMs) {
   if (Command.Pid < 0) return false;
   auto deadline = Clock::now() + std::chrono::milliseconds(limitMs);
+  if (!WaitUntilAllRead(deadline)) {
+    PrinterCommandStop();
+    return false;
+  }
+  close(Command.Input);
+  Command.Input = -1;
   int status = 0;
   while (!ReapWithin(0, status)) {
     if (Command.EndWatch >= 0) {
@@ -174,6 +201,8 @@ bool PrinterCommandFinish(int limitMs) {
   return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The command is stopped before its input closes: a spooler that saw the
+// end of its input would print the part it got.
 void PrinterCommandStop() {
   if (Command.Pid < 0) return;
   int status = 0;

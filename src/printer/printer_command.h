@@ -9,13 +9,16 @@
 
 // Starts command with its standard input a pipe, its standard output and
 // error the program's standard error, in a process group of its own. The
-// pipe's end to write the job to (non-blocking), or -1 when no process could
-// be made. A command the shell cannot find fails later, as a failed exit.
+// pipe's end to write the job to (non-blocking; this file closes it), or -1
+// when no process could be made. A command the shell cannot find fails
+// later, as a failed exit.
 int PrinterCommandStart(const std::string& command);
-// The job is written and its pipe closed: waits for the command to end, at
-// most limitMs of real time, keeping the display alive (DisplayWaitWritable).
-// True when it exited with status 0; a command still running at the limit,
-// or when the wait was broken off (the window closed, Ctrl-Break), is stopped.
+// The job is written: waits for the command to read all of it, closes its
+// input and waits for it to end, at most limitMs of real time in all,
+// keeping the display alive (DisplayWaitWritable). True when it exited with
+// status 0; false, and the command stopped, when it closed its input with
+// part of the job unread, had not ended by the limit, or the wait was broken
+// off (the window closed, Ctrl-Break).
 bool PrinterCommandFinish(int limitMs);
 // Stops the running command, if any, and its process group, and reaps it:
 // a job that failed, and the program's end (run at exit as well).

@@ -71,20 +71,20 @@ std::size_t PrinterDeviceWrite(const char* data, std::size_t size) {
   return taken;
 }
 
-// A command learns the job's end from the closed pipe; its exit says
-// whether it printed the job.
+// A command's pipe is the command's to close (printer_command.h); its exit
+// says whether it printed the job.
 bool PrinterDeviceClose() {
   if (DeviceFd < 0) return true;
-  close(DeviceFd);
+  int fd = DeviceFd;
   DeviceFd = -1;
-  return !DeviceIsCommand || PrinterCommandFinish(PrinterStallLimitMs);
+  if (DeviceIsCommand) return PrinterCommandFinish(PrinterStallLimitMs);
+  close(fd);
+  return true;
 }
 
-// The command is stopped before its pipe closes: a spooler that saw the end
-// of its input would print the part it got.
 bool PrinterDeviceCancel() {
   if (DeviceIsCommand) PrinterCommandStop();
-  if (DeviceFd >= 0) close(DeviceFd);
+  else if (DeviceFd >= 0) close(DeviceFd);
   DeviceFd = -1;
   return !DeviceIsCommand;
 }
