@@ -43,7 +43,7 @@ struct HeadlessRecord {
 HeadlessRecord Headless;
 
 const char* const UsageText =
-    "Usage: biorhythm-headless [--printer FILE] [--frames DIR] [--trace FILE]\n";
+    "Usage: biorhythm-headless [--printer DEST] [--frames DIR] [--trace FILE]\n";
 
 const char* const HelpText =
     "Runs the biorhythm program without a window, for scripts and tests. Standard\n"
@@ -54,9 +54,12 @@ const char* const HelpText =
     "0x06, 0x13 Ctrl-A, D, F, S; 0x03 Ctrl-Break. The end of standard input is the\n"
     "window being closed (exit code 255). Waits take no time: the clock is virtual.\n"
     "\n"
-    "  --printer FILE  the printer device (default: the file LPT1 in the current\n"
-    "                  folder); the report is appended to it. A device that\n"
-    "                  takes no byte for 10 s fails the report (\"Printer not\n"
+    "  --printer DEST  the printer device (default: the file LPT1 in the current\n"
+    "                  folder); the report is appended to it. Or |COMMAND: each\n"
+    "                  report goes to a new run of COMMAND (through /bin/sh -c)\n"
+    "                  on its standard input; --printer '|lp' prints on the\n"
+    "                  default printer. A device that takes no byte for 10 s, or\n"
+    "                  a command that fails, fails the report (\"Printer not\n"
     "                  ready\"); the waits on it take real time\n"
     "  --frames DIR    make DIR and write the shown page as DIR/NNNN.png, from 0001,\n"
     "                  at each pause, each line read and at exit: 640 x 200 pixels,\n"

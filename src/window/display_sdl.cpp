@@ -24,6 +24,7 @@
 #include "window/screenshot.h"
 #include "window/sdl_fd_watch.h"
 #include "window/sdl_keys.h"
+#include "window/user_dirs.h"
 #include "window/window_help.h"
 #include "window/window_icon.h"
 #include "window/x11_foreign_close.h"
@@ -60,6 +61,15 @@ struct WindowRecord {
 
 WindowRecord Window;
 uint8_t PresentedPixels[PageBytes];  // the page as last presented
+
+// How the program was started: from a terminal, or from the desktop menu
+// (--desktop), where no one sees the current folder or standard error.
+struct StartRecord {
+  bool Desktop = false;        // --desktop: the default printer, pictures into Pictures
+  std::string PicturesFolder;  // where screenshots go; empty: the current folder
+};
+StartRecord Start;
+const char* const DesktopPrinter = "|lp";  // the system's default printer
 
 // ---- Drawing the page ----
 
@@ -169,19 +179,26 @@ uint32_t EndNotice(uint32_t, void*) {
   return 0;
 }
 
-// A screenshot that could not be saved says so: in the window's title for a
-// moment, and on standard error with the reason.
-void TellShotNotSaved(const std::string& why) {
-  std::fprintf(stderr, "biorhythm: the screen was not saved: %s\n", why.c_str());
-  SDL_SetWindowTitle(Window.Window, "Biorhythm - the screen was not saved");
+// A notice in the window's title for a moment.
+void TellInTitle(const std::string& notice) {
+  SDL_SetWindowTitle(Window.Window, (std::string(WindowTitle) + " - " + notice).c_str());
   if (NoticeEventType() != static_cast<uint32_t>(-1) && SDL_InitSubSystem(SDL_INIT_TIMER) == 0)
     SDL_AddTimer(NoticeMs, EndNotice, nullptr);
 }
 
-// The shown page as the next biorhythm-NNNN.png.
+// A screenshot that could not be saved says so: in the window's title for a
+// moment, and on standard error with the reason.
+void TellShotNotSaved(const std::string& why) {
+  std::fprintf(stderr, "biorhythm: the screen was not saved: %s\n", why.c_str());
+  TellInTitle("the screen was not saved");
+}
+
+// The shown page as the next biorhythm-NNNN.png. Started from the desktop,
+// the title tells where it went: the user did not choose the folder.
 void SaveShownPage() {
-  std::string why;
-  if (!SaveScreenshot(ShownPixels(), why)) TellShotNotSaved(why);
+  std::string saved, why;
+  if (!SaveScreenshot(ShownPixels(), Start.PicturesFolder, saved, why)) TellShotNotSaved(why);
+  else if (Start.Desktop) TellInTitle("saved " + saved);
 }
 
 void ToggleFullScreen() {
@@ -369,20 +386,48 @@ bool ShowsAnything(const char* driver) {
 
 }  // namespace
 
+namespace {
+
+[[noreturn]] void UsageError(const std::string& why) {
+  std::fprintf(stderr, "biorhythm: %s\n%s", why.c_str(), WindowUsageText);
+  std::exit(2);
+}
+
+// --desktop: what a program started from the menu needs. A --printer given
+// as well wins.
+void StartAsDesktopProgram(ProgramOptions& options) {
+  if (options.PrinterPath.empty()) options.PrinterPath = DesktopPrinter;
+  Start.PicturesFolder = PicturesFolder(std::getenv("HOME"), std::getenv("XDG_CONFIG_HOME"),
+                                        std::getenv("XDG_PICTURES_DIR"));
+}
+
+}  // namespace
+
 ProgramOptions DisplayParseArguments(int argc, char** argv) {
   OpenStandardDescriptors();
-  if (argc <= 1) return {};
-  std::string arg = argv[1];
-  if (argc == 2 && arg == "--help") {
+  ProgramOptions options;
+  std::string first = argc > 1 ? argv[1] : "";
+  if (argc == 2 && first == "--help") {
     std::printf("%s\n%s", WindowUsageText, WindowHelpText);
     ExitAfterPrinting("biorhythm");
   }
-  if (argc == 2 && arg == "--version") {
+  if (argc == 2 && first == "--version") {
     std::printf("biorhythm %s\n", BIORHYTHM_VERSION);
     ExitAfterPrinting("biorhythm");
   }
-  std::fprintf(stderr, "biorhythm: unknown argument %s\n%s", arg.c_str(), WindowUsageText);
-  std::exit(2);
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--desktop") {
+      Start.Desktop = true;
+    } else if (arg == "--printer") {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') UsageError("--printer needs a value");
+      options.PrinterPath = argv[++i];
+    } else {
+      UsageError("unknown argument " + arg);
+    }
+  }
+  if (Start.Desktop) StartAsDesktopProgram(options);
+  return options;
 }
 
 bool DisplayOpen() {
@@ -398,8 +443,11 @@ bool DisplayOpen() {
     return false;
   }
   int rowFactor = FirstFactor();
+  // Hidden until it has its title and icon: a window manager that sees it
+  // mapped takes it as it is then.
   Window.Window = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, PictureWidth(rowFactor),
-                                   ScreenHeight * rowFactor, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                   ScreenHeight * rowFactor,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (!Window.Window || !CreateRenderer()) {
     SDL_Quit();
     Window = WindowRecord{};
@@ -407,6 +455,7 @@ bool DisplayOpen() {
   }
   SDL_SetWindowMinimumSize(Window.Window, PictureWidth(1), ScreenHeight);
   SetIcon();
+  SDL_ShowWindow(Window.Window);
   IgnoreUnusedEvents();
   SDL_SetEventFilter(FilterEvent, nullptr);
   WatchForeignClose(Window.Window);

@@ -6,6 +6,7 @@
 #include <string>
 
 // Saves the 640 x 200 page, 2.5 x 6 by nearest (1600 x 1200), as the first
-// free biorhythm-NNNN.png in the current folder, made under a temporary name
-// (tempfile.h); false, with why, when none is free or it cannot be written.
-bool SaveScreenshot(const uint8_t* page, std::string& why);
+// free biorhythm-NNNN.png in folder (empty: the current folder), made under a
+// temporary name (tempfile.h); saved gets its path. False, with why, when
+// none is free or it cannot be written.
+bool SaveScreenshot(const uint8_t* page, const std::string& folder, std::string& saved, std::string& why);

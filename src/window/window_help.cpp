@@ -2,7 +2,7 @@
 // data. Touches nothing.
 #include "window/window_help.h"
 
-const char* const WindowUsageText = "Usage: biorhythm [--help] [--version]\n";
+const char* const WindowUsageText = "Usage: biorhythm [--printer DEST] [--desktop] [--help] [--version]\n";
 
 const char* const WindowHelpText =
     "Charts a month of biorhythms in a window. Type a name, a birth date (month,\n"
@@ -13,8 +13,22 @@ const char* const WindowHelpText =
     "\n"
     "The report goes to the printer LPT1: the file LPT1 in the current folder,\n"
     "appended to, never overwritten. To print on paper make LPT1 a link to a\n"
-    "printer device (ln -s /dev/usb/lp0 LPT1) or a named pipe read by lp. A\n"
-    "printer that takes no byte for 10 s fails the report, and the program says so.\n"
+    "printer device (ln -s /dev/usb/lp0 LPT1) or a named pipe read by lp, or use\n"
+    "--printer. A printer that takes no byte for 10 s, or a printer command that\n"
+    "fails, fails the report, and the program says so.\n"
+    "\n"
+    "Options:\n"
+    "  --printer DEST  the printer: a file, link, named pipe or device (default:\n"
+    "                  the file LPT1 in the current folder); or |COMMAND: each\n"
+    "                  report is sent to a new run of COMMAND (through /bin/sh -c)\n"
+    "                  on its standard input, one print job each; --printer '|lp'\n"
+    "                  prints on the default printer ('|lp -d NAME' on another)\n"
+    "  --desktop       as started from the desktop menu: reports go to the\n"
+    "                  default printer (--printer '|lp', unless --printer is\n"
+    "                  given) and F12 saves into the Pictures folder (the XDG\n"
+    "                  user directory, else the home folder); the title then\n"
+    "                  tells where each picture went\n"
+    "  --help, --version\n"
     "\n"
     "Keys:\n"
     "  Enter                 end the line\n"
@@ -26,7 +40,8 @@ const char* const WindowHelpText =
     "                        the window does\n"
     "  Alt+Enter, F11        full screen on or off\n"
     "  F12, Ctrl+F5          save the screen as biorhythm-NNNN.png in the current\n"
-    "                        folder; no earlier picture is overwritten\n"
+    "                        folder (with --desktop, in Pictures); no earlier\n"
+    "                        picture is overwritten\n"
     "\n"
     "Exit codes: 0 when you decline another chart; 1 when no window can be opened\n"
     "(no X or Wayland session: DISPLAY and WAYLAND_DISPLAY unset); 255 after\n"

@@ -13,9 +13,13 @@ cd "$dir" || exit 1
 fail() { echo "FAIL: $*"; exit 1; }
 
 # What each help text must tell, one fact a line.
-window_facts='Usage: biorhythm [--help] [--version]
+window_facts='Usage: biorhythm [--printer DEST] [--desktop] [--help] [--version]
 biorhythm
 LPT1 in the current folder
+--printer DEST
+|COMMAND
+--desktop
+Pictures
 /dev/usb/lp0
 named pipe
 Enter
@@ -28,10 +32,11 @@ Alt+Enter, F11
 F12, Ctrl+F5
 biorhythm-NNNN.png
 Exit codes: 0'
-headless_facts='Usage: biorhythm-headless [--printer FILE] [--frames DIR] [--trace FILE]
+headless_facts='Usage: biorhythm-headless [--printer DEST] [--frames DIR] [--trace FILE]
 Standard
 UTF-8
---printer FILE
+--printer DEST
+|COMMAND
 LPT1 in the current
 --frames DIR
 NNNN.png
@@ -53,12 +58,13 @@ check_help() {  # program facts
   [ "$(awk 'length > 80' out.txt)" = "" ] || fail "$name --help has lines over 80 columns"
   "$1" --version >out.txt 2>err.txt || fail "$name --version failed"
   grep -qx "$name [0-9]*\.[0-9]*\.[0-9]*" out.txt || fail "$name --version: $(cat out.txt)"
-  for arg in --bogus -h extra --version=1; do
-    "$1" "$arg" </dev/null >out.txt 2>err.txt
+  for args in --bogus -h extra --version=1 --printer --printer=LPT2; do
+    # shellcheck disable=SC2086  # each case is words
+    "$1" $args </dev/null >out.txt 2>err.txt
     code=$?
-    [ "$code" -eq 2 ] || fail "$name $arg: exit code $code, expected 2"
-    [ -s out.txt ] && fail "$name $arg wrote on standard output"
-    grep -q "^Usage: $name " err.txt || fail "$name $arg: no usage on standard error"
+    [ "$code" -eq 2 ] || fail "$name $args: exit code $code, expected 2"
+    [ -s out.txt ] && fail "$name $args wrote on standard output"
+    grep -q "^Usage: $name " err.txt || fail "$name $args: no usage on standard error"
   done
   echo "$name: --help, --version and bad arguments as expected"
 }
