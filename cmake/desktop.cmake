@@ -67,8 +67,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)       # biorhythm_<version>_<arch>.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)        # Depends: as dpkg-shlibdeps finds them
-# Client-side window decorations on Wayland compositors that draw none.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libdecor-0-plugin-1-cairo)
+# Client-side window decorations on Wayland compositors that draw none; and
+# lp, through which the menu's entry (--desktop) prints on the default printer.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libdecor-0-plugin-1-cairo, cups-client | cups-bsd")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 include(CPack)

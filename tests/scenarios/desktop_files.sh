@@ -25,10 +25,12 @@ desktop-file-validate "$data/biorhythm.desktop" >"$work/dfv.txt" 2>&1 ||
   { cat "$work/dfv.txt"; fail "desktop-file-validate rejects the entry"; }
 [ -s "$work/dfv.txt" ] && fail "desktop-file-validate warns: $(cat "$work/dfv.txt")"
 echo "desktop entry: valid"
+grep -qx 'Exec=biorhythm --desktop' "$data/biorhythm.desktop" || fail "the entry does not start the program as a desktop program"
+grep -q '<project_license>MIT</project_license>' "$metainfo" || fail "the metainfo does not give the MIT licence"
 
 # Each page: what its --help says first, then a fact of its own section.
-pages='biorhythm          | biorhythm [--help] [--version]                                     | WAYLAND_DISPLAY
-biorhythm-headless | biorhythm-headless [--printer FILE] [--frames DIR] [--trace FILE] | --frames DIR'
+pages='biorhythm          | biorhythm [--printer DEST] [--desktop] [--help] [--version]        | WAYLAND_DISPLAY
+biorhythm-headless | biorhythm-headless [--printer DEST] [--frames DIR] [--trace FILE] | --frames DIR'
 while IFS='|' read -r program usage fact; do
   program=$(echo $program) usage=$(echo $usage) fact=$(echo $fact)
   page=$build/man/$program.1

@@ -38,7 +38,7 @@ for program in biorhythm biorhythm-headless; do
 done
 
 # The entry starts the installed program and names the installed icon.
-grep -qx 'Exec=biorhythm' "$entry" || fail "the entry does not run biorhythm"
+grep -qx 'Exec=biorhythm --desktop' "$entry" || fail "the entry does not run biorhythm as a desktop program"
 grep -qx 'Icon=biorhythm' "$entry" || fail "the entry's icon is not biorhythm"
 grep -qx 'Type=Application' "$entry" || fail "the entry is not an application"
 if command -v desktop-file-validate >/dev/null; then

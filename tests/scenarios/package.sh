@@ -49,6 +49,10 @@ done
 apt-get install --simulate "$deb" >"$work/apt.txt" 2>&1 || { cat "$work/apt.txt"; fail "apt-get cannot install the package"; }
 grep -q '^Inst biorhythm ' "$work/apt.txt" || { cat "$work/apt.txt"; fail "apt-get would not install biorhythm"; }
 echo "Depends: $depends; apt-get --simulate: $(grep '^Inst biorhythm ' "$work/apt.txt")"
+# The menu's entry prints through lp: the package recommends a client that has it.
+recommends=$(dpkg-deb --field "$deb" Recommends)
+grep -qF 'cups-client | cups-bsd' <<<"$recommends" || fail "Recommends lacks lp's client: $recommends"
+echo "Recommends: $recommends"
 
 # What it installs is what the sources hold, each icon its own size.
 dpkg-deb -x "$deb" "$work/root"
@@ -56,6 +60,10 @@ root=$work/root
 cmp -s "$root/usr/share/applications/biorhythm.desktop" "$source_dir/data/biorhythm.desktop" ||
   fail "the desktop entry is not data/biorhythm.desktop"
 cmp -s "$root/usr/share/doc/biorhythm/copyright" "$source_dir/data/copyright" || fail "copyright is not data/copyright"
+# The program's own files under the MIT licence, the fonts' data under its notice.
+awk '/^Files: \*$/ { files = 1 } files && /^License:/ { print $2; exit }' "$root/usr/share/doc/biorhythm/copyright" |
+  grep -qx Expat || fail "copyright does not give the program's files the MIT (Expat) licence"
+grep -q '^License: hershey-license' "$root/usr/share/doc/biorhythm/copyright" || fail "copyright lost the Hershey fonts' notice"
 for size in 32 48 64 128 256; do
   got=$(identify -format %wx%h "$root/usr/share/icons/hicolor/${size}x$size/apps/biorhythm.png")
   [ "$got" = "${size}x$size" ] || fail "the ${size}x$size icon is $got"
