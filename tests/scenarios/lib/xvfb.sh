@@ -85,8 +85,11 @@ stop_xvfb() {
 # waits for its window; sets window, width and height, and gives it the focus.
 # A background job of a script starts with SIGINT ignored; a program started
 # from a terminal has it at its default, as here.
-start_program() {
-  env --default-signal=INT "$program" </dev/null >out.txt 2>err.txt &
+# Arguments are the program's; program_env (an array of NAME=VALUE) is set
+# in its environment.
+program_env=()
+start_program() {  # [argument...]
+  env --default-signal=INT "${program_env[@]}" "$program" "$@" </dev/null >out.txt 2>err.txt &
   program_pid=$!
   window=
   for _ in $(seq 200); do
@@ -206,10 +209,11 @@ wait_for_page() {  # page.png seconds
   return 1
 }
 
-# Runs the headless runner on these keys in folder $1 with frames and trace.
-run_headless() {  # folder keys
+# Runs the headless runner on these keys in folder $1 with frames, trace and
+# any further arguments.
+run_headless() {  # folder keys [argument...]
   mkdir -p "$1"
-  (cd "$1" && printf '%s' "$2" | "$headless" --frames frames --trace trace.txt >out.txt 2>err.txt)
+  (cd "$1" && printf '%s' "$2" | "$headless" --frames frames --trace trace.txt "${@:3}" >out.txt 2>err.txt)
 }
 
 # read_frame FOLDER N: the frame of the n-th "read" line of a headless trace.
