@@ -14,6 +14,7 @@ test_set=(
   xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils evilwm   # the window under X
   weston                                            # the window under Wayland
   dpkg-dev fakeroot file lintian appstream man-db   # the package and its manual
+  printer-driver-cups-pdf cups-client poppler-utils fonts-dejavu-core procps   # a spooler of the tests' own, its PDFs read
 )
 bench_set=(libbenchmark-dev python3 xvfb xdotool valgrind linux-perf)
 fuzz_set=(clang libclang-rt-14-dev)
