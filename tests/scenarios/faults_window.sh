@@ -19,6 +19,15 @@ title_red() {
   count_in shot.png "#AA0000" 0 0 "$((w * 45 / 100))" "$h"
 }
 
+# Waits until the title shows.
+wait_title_shown() {
+  for _ in $(seq 150); do
+    [ "$(title_red)" -gt 500 ] && return 0
+    sleep 0.2
+  done
+  fail "the title did not show"
+}
+
 # Waits until the title has been shown and has gone (Enter was typed ahead).
 wait_title_gone() {
   local seen=0
@@ -62,10 +71,10 @@ end_and_check() {
   return 0
 }
 
-# During the title's first pause (3 s after the bird appears).
+# During the title's pauses, once the title shows.
 for action in close ctrl+c INT TERM; do
   start_program
-  sleep 0.5
+  wait_title_shown
   case $action in INT) sig=130 ;; TERM) sig=143 ;; *) sig= ;; esac
   end_and_check "$action during the title's pause" "$action" "$sig"
 done
@@ -80,7 +89,10 @@ for action in close ctrl+c TERM; do
   end_and_check "$action at the name prompt" "$action" "$sig"
 done
 
-# During the five-second echo of the birth date, all typed ahead.
+# During the five-second echo of the birth date, all typed ahead: once the
+# window shows the echo (the headless runner's page of that pause).
+run_headless headless $'\nSample\n11 20 1955\n'
+echo_page=headless/frames/$(awk '$3 == 5000 { print $4; exit }' headless/trace.txt)
 for action in close ctrl+c INT; do
   start_program
   xdotool key Return
@@ -89,7 +101,7 @@ for action in close ctrl+c INT; do
   xdotool type --delay 20 '11 20 1955'
   xdotool key Return
   wait_title_gone
-  sleep 1
+  wait_for_page "$echo_page" 4 || { cat check.txt; fail "the birth date's echo did not show"; }
   case $action in INT) sig=130 ;; *) sig= ;; esac
   end_and_check "$action during the birth-date echo" "$action" "$sig"
 done
@@ -133,7 +145,6 @@ echo "CPU while waiting 3 s on the printer: $ticks ticks"
 end_and_check "close while the report waits on the printer" close
 
 start_stalled_report
-sleep 0.5
 end_and_check "ctrl+c while the report waits on the printer" ctrl+c
 
 # Ctrl+C after more keys than the window keeps for the program (64): it must
@@ -146,7 +157,6 @@ end_and_check "ctrl+c after 70 keys while the report waits on the printer" ctrl+
 # Left alone, the report fails at the time limit; N typed meanwhile answers
 # the closing question that follows.
 start_stalled_report
-sleep 0.5
 type_line N
 wait_exit 30
 elapsed=$(( ($(date +%s%N) - stall_start) / 1000000 ))

@@ -40,17 +40,24 @@ echo "echo: $echo_grey grey pixels in the window"
 [ "$(count_in shot.png '#AAAAAA' 0 $((height * 40 / 200)) "$width" $((height * 150 / 200)))" -eq 0 ] ||
   fail "grey pixels below the echo row"
 
-# Full screen on and off (F11, Alt+Enter) leaves the program running.
-xdotool key F11 F11 alt+Return alt+Return
-sleep 0.5
+# Full screen on and off (F11, Alt+Enter) leaves the program running: F12
+# after them saves a picture, so they have been handled (the picture goes
+# again; the F12 test below starts from none).
+xdotool key F11 F11 alt+Return alt+Return F12
+wait_for_file biorhythm-0001.png 50 || fail "F12 after the full-screen keys saved nothing"
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended on the full-screen keys"
+rm biorhythm-0001.png
 
 # A window of 1000 x 700 shows the 4:3 picture at factor 3 (800 x 600),
 # centred: black bars of 100 columns and 50 rows, the yellow welcome line
 # (page rows 10..17) from column 100 on.
 xdotool windowsize --sync "$window" 1000 700 2>/dev/null || xdotool windowsize "$window" 1000 700
-sleep 0.5
-import -window "$window" resized.png 2>/dev/null || fail "cannot capture the resized window"
+# Until the window has that size and shows the welcome line at factor 3.
+for _ in $(seq 30); do
+  import -window "$window" resized.png 2>/dev/null && [ "$(identify -format '%wx%h' resized.png)" = 1000x700 ] &&
+    [ "$(count_in resized.png '#FFFF55' 100 80 300 24)" -gt 100 ] && break
+  sleep 0.1
+done
 [ "$(identify -format '%wx%h' resized.png)" = 1000x700 ] || fail "the window was not resized"
 [ "$(count_in resized.png '#FFFF55' 0 0 100 700)" -eq 0 ] || fail "yellow in the left bar"
 [ "$(count_in resized.png '#FFFF55' 0 0 1000 50)" -eq 0 ] || fail "yellow in the top bar"

@@ -38,9 +38,7 @@ echo "the chart: $(cat check.txt)"
 for size in 1000x700 1100x880 700x560 600x600 400x250; do
   xdotool windowsize --sync "$window" "${size%x*}" "${size#*x}" 2>/dev/null ||
     xdotool windowsize "$window" "${size%x*}" "${size#*x}"
-  sleep 0.5
-  window_size
-  [ "${width}x${height}" = "$size" ] || fail "the window is ${width}x${height}, not $size"
+  wait_for_geometry "*,*,$size" || fail "the window is ${width}x${height}, not $size"
   for _ in $(seq 10); do
     import -window "$window" resized.png 2>/dev/null && [ "$(identify -format %wx%h resized.png)" = "$size" ] &&
       check_window resized.png "$chart" >check.txt && break
@@ -52,27 +50,32 @@ done
 
 # Full screen: the window covers the screen, and the screen itself, captured
 # from the root window, shows the letterboxed picture.
+# Captures the window (or root) until it shows the chart, at most 3 s; the
+# checker's words in check.txt.
+wait_for_capture() {  # window-or-root file
+  for _ in $(seq 10); do
+    import -window "$1" "$2" 2>/dev/null && check_window "$2" "$chart" >check.txt 2>&1 && return 0
+    sleep 0.3
+  done
+  return 1
+}
 full_screen_on() {  # key
   xdotool key "$1"
   wait_for_geometry "0,0,1280x1024" ||
     fail "$1: the window is ${width}x${height} at $left,$top, not the whole 1280x1024 screen"
   xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN || fail "$1: not in the full-screen state"
-  sleep 0.5
-  import -window root root.png 2>/dev/null || fail "cannot capture the screen"
-  check_window root.png "$chart" >check.txt || { cat check.txt; fail "$1: the screen does not show the chart letterboxed and sharp"; }
+  wait_for_capture root root.png || { cat check.txt; fail "$1: the screen does not show the chart letterboxed and sharp"; }
   echo "$1, full screen: $(cat check.txt)"
 }
 full_screen_off() {  # key size-before
   xdotool key "$1"
   wait_for_geometry "*,*,$2" || fail "$1 again: the window is ${width}x${height}, not $2 as before"
   xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN && fail "$1 again: still full screen"
-  sleep 0.5
-  import -window "$window" back.png 2>/dev/null || fail "cannot capture the window"
-  check_window back.png "$chart" >check.txt || { cat check.txt; fail "$1 again: the chart is not letterboxed and sharp"; }
+  wait_for_capture "$window" back.png || { cat check.txt; fail "$1 again: the chart is not letterboxed and sharp"; }
   echo "$1 again, ${2}: $(cat check.txt)"
 }
 xdotool windowsize --sync "$window" 1000 700 2>/dev/null || xdotool windowsize "$window" 1000 700
-sleep 0.5
+wait_for_geometry "*,*,1000x700" || fail "the window is ${width}x${height}, not 1000x700"
 for key in F11 alt+Return; do
   full_screen_on "$key"
   full_screen_off "$key" 1000x700
