@@ -1,6 +1,6 @@
 // printer.h -- the printer channel: the device LPT1, a file, link or named
-// pipe in the current folder (or the path the headless runner was given),
-// opened for appending at the first byte of a job. Called by the report
+// pipe in the current folder (or the path --printer gave, which may name a
+// command: printer_device.h), opened for appending at the first byte of a job. Called by the report
 // (output/) and the driver (app/). Each write reaches the device at once.
 // A failed write is a printer failure: the job's later writes are skipped
 // and PrinterFailed() says so; nothing else in the program is affected. A job
@@ -14,7 +14,7 @@
 
 // Start-up: the channel is ready; nothing is opened until the first byte.
 void InitPrinter();
-// The device's path (default "LPT1"). The headless runner's --printer.
+// The device's path (default "LPT1"), or "|COMMAND". The --printer option.
 void SetPrinterPath(const std::string& path);
 // Starts a job: clears the failure of the previous one.
 void PrinterBeginJob();
@@ -25,7 +25,8 @@ void PrintInteger(int32_t value, int width = 0);
 void PrintChar(char c, int width = 0);
 // Ends a line: carriage return and line feed.
 void PrintLineEnd();
-// Closes the device so the next job opens it afresh.
+// Closes the device so the next job opens it afresh; a command's failure
+// (printer_device.h) fails the job here.
 void PrinterEndJob();
 // True when a write of the current (or last ended) job failed; the next
 // PrinterBeginJob clears it.
