@@ -240,6 +240,31 @@ TEST_F(PrinterTest, AJobAfterOneThatFailedMidLineStartsWithALineEnd) {
   }
 }
 
+// A command that closes its input mid-line drops the job whole (it is
+// stopped, so it prints nothing): no line end is owed to the next job, which
+// starts with its own first byte even on a device that keeps what it takes.
+TEST_F(PrinterTest, ACommandThatFailedMidLineOwesNoLineEnd) {
+  const std::string closed = dir + "/closed";
+  SetPrinterPath("|exec 0<&-; touch '" + closed + "'; exec sleep 600");
+  PrinterBeginJob();
+  PrintText("half a line");
+  EXPECT_FALSE(PrinterFailed());
+  // Until the command has closed its input.
+  for (int i = 0; i < 10000 && access(closed.c_str(), F_OK) != 0; ++i) usleep(1000);
+  ASSERT_EQ(access(closed.c_str(), F_OK), 0) << "the command did not start";
+  PrintText("lost");
+  EXPECT_TRUE(PrinterFailed());
+  PrinterEndJob();
+
+  SetPrinterPath(path);
+  PrinterBeginJob();
+  PrintText("next");
+  PrintLineEnd();
+  PrinterEndJob();
+  EXPECT_FALSE(PrinterFailed());
+  EXPECT_EQ(Printed(), "next\r\n");
+}
+
 TEST_F(PrinterTest, AFolderAsTheDeviceIsAFailure) {
   std::filesystem::create_directory(path);
   PrinterBeginJob();
