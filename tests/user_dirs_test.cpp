@@ -4,13 +4,11 @@
 // place under XDG_CONFIG_HOME, and every way it falls back to the home folder.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "support/temp_folder.h"
 #include "window/user_dirs.h"
 
 namespace {
@@ -25,20 +23,17 @@ std::ostream& operator<<(std::ostream& out, const DirsCase& c) { return out << c
 class UserDirs : public ::testing::TestWithParam<DirsCase> {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/biorhythm-userdirs-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    home = pattern;
-    for (const char* folder : {"/.config", "/Pictures", "/Bilder", "/My \"Pics\"", "/elsewhere"})
-      std::filesystem::create_directories(home + folder);
+    for (const char* name : {"/.config", "/Pictures", "/Bilder", "/My \"Pics\"", "/elsewhere"})
+      std::filesystem::create_directories(home + name);
   }
-  void TearDown() override { std::filesystem::remove_all(home); }
 
   void WriteDirs(const std::string& config, const std::string& text) {
     std::filesystem::create_directories(config);
     std::ofstream(config + "/user-dirs.dirs") << text;
   }
 
-  std::string home;
+  TempFolder folder{"biorhythm-userdirs"};
+  std::string home = folder.Path.string();
 };
 
 // The file as xdg-user-dirs-update writes it, then by hand.

@@ -31,10 +31,6 @@ namespace {
 constexpr int LightBlue = 9, Yellow = 14;
 const std::string EarlierJob = "A job printed before this run\r\n";
 
-std::string SampleReport() {
-  return ReadWholeFile(TestDataPath("report_sample_july1994.txt"));
-}
-
 // One pass's lines, the print question answered.
 
 // The frame of the trace's n-th read (from 1), under dir/out/frames.

@@ -22,10 +22,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string SampleReport() { return ReadWholeFile(TestDataPath("report_sample_july1994.txt")); }
-
-// One pass's lines, the print question answered (the title's Enter not included).
-std::string Pass(const std::string& printAnswer) { return "Sample\n11 20 1955\n7 1994\n" + printAnswer + "\n"; }
 
 // Each command writes its shell's pid, the leader of its process group, to group.txt.
 const std::string TellGroup = "echo $$ >>group.txt; ";
@@ -58,7 +54,7 @@ Frame ClosingQuestionFrame(const HeadlessRun& run) {
 TEST(PrinterCommand, EachReportIsOneRunGivenTheWholeReport) {
   HeadlessOptions options;
   options.Printer = "|cat >report-$$.txt; echo $$ >>runs.txt; echo queued";
-  HeadlessRun run = RunHeadless("\n" + Pass("Y") + "Y\n" + Pass("Y") + "N\n", options);
+  HeadlessRun run = RunHeadless("\n" + SamplePass("Y") + "Y\n" + SamplePass("Y") + "N\n", options);
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_FALSE(ShowsPrinterMessage(ClosingQuestionFrame(run)));
   std::ifstream runs(run.Dir + "/runs.txt");
@@ -77,7 +73,7 @@ TEST(PrinterCommand, EachReportIsOneRunGivenTheWholeReport) {
 TEST(PrinterCommand, AReportAfterAFailedOneStartsWithTheReport) {
   HeadlessOptions options;
   options.Printer = "|if [ ! -e failed-once ]; then touch failed-once; head -c 100 >/dev/null; exit 1; fi; cat >paper.txt";
-  HeadlessRun run = RunHeadless("\n" + Pass("Y") + "Y\n" + Pass("Y") + "N\n", options);
+  HeadlessRun run = RunHeadless("\n" + SamplePass("Y") + "Y\n" + SamplePass("Y") + "N\n", options);
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_TRUE(ShowsPrinterMessage(ClosingQuestionFrame(run)));
   EXPECT_EQ(ReadWholeFile(run.Dir + "/paper.txt"), SampleReport());
@@ -113,7 +109,7 @@ TEST_P(FailingPrinterCommand, FailsTheReportAndLeavesNoProcess) {
   options.Printer = "|" + TellGroup + GetParam().Body;
   options.TimeoutSeconds = 60;
   auto start = Clock::now();
-  HeadlessRun run = RunHeadless("\n" + Pass("Y") + "N\n", options);
+  HeadlessRun run = RunHeadless("\n" + SamplePass("Y") + "N\n", options);
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
   EXPECT_EQ(run.ExitCode, 0);
   Frame question = ClosingQuestionFrame(run);
@@ -147,7 +143,7 @@ TEST(PrinterCommand, WhatAStoppedCommandStartedIsStoppedAndReapedToo) {
   HeadlessOptions options;
   options.Printer = "|" + TellGroup + "(sleep 600 &) ; sleep 600";
   options.TimeoutSeconds = 60;
-  HeadlessRun run = RunHeadless("\n" + Pass("Y"), options);
+  HeadlessRun run = RunHeadless("\n" + SamplePass("Y"), options);
   EXPECT_EQ(run.ExitCode, 255);
   EXPECT_TRUE(GroupGone(run.Dir));
 }

@@ -128,6 +128,8 @@ std::string SamplePass(const std::string& printAnswer) {
   return "Sample\n11 20 1955\n7 1994\n" + printAnswer + "\n";
 }
 
+std::string SampleReport() { return ReadWholeFile(TestDataPath("report_sample_july1994.txt")); }
+
 std::string KeysUpToChart(const std::string& name, const std::string& birth, const std::string& month) {
   return "\n" + name + "\n" + birth + "\n" + month + "\n";
 }

@@ -63,5 +63,7 @@ HeadlessRun RunCommand(const std::vector<std::string>& argv, const std::string& 
 // The keys of one chart pass for Sample (born 11 20 1955, the chart of 7 1994)
 // with this answer to the print question: up to the closing question.
 std::string SamplePass(const std::string& printAnswer);
+// The report that pass prints (tests/data/report_sample_july1994.txt).
+std::string SampleReport();
 // The keys of a typical run up to the chart's print question.
 std::string KeysUpToChart(const std::string& name, const std::string& birth, const std::string& month);
