@@ -100,7 +100,7 @@ make_reference_pages
 
 print_and_answer_n "$printed_page" "${exec_words[@]:1}"
 echo "printed: the closing question after $took_ms ms"
-none_left lp
+none_left
 
 # The job's PDF, once the queue has written it.
 pdf=
@@ -136,5 +136,5 @@ print_and_answer_n "$failed_page" "${exec_words[@]:1}"
 echo "no default printer: the printer's line after $took_ms ms; stderr: $(cat err.txt)"
 grep -qi 'no default destination' err.txt || fail "lp's word on the missing printer is not on standard error"
 [ "$took_ms" -lt 5000 ] || fail "no default printer took $took_ms ms"
-none_left lp
+none_left
 echo "the spooler printed the report, and its absence was told"

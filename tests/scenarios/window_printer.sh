@@ -10,7 +10,7 @@
 set -u
 source "$(dirname "$0")/lib/xvfb.sh"
 source "$lib_dir/printing.sh"
-need_tools convert identify import python3 xwininfo pgrep
+need_tools convert identify import python3 xwininfo pgrep ps
 enter_work_dir printer
 start_xvfb
 make_reference_pages
@@ -33,24 +33,24 @@ stand_ins_gone() {
 
 # lp missing: only the program's own folder on the PATH.
 mkdir bin && ln -s "$program" bin/biorhythm
-program_env=(PATH="$work_dir/bin")
+with_env PATH="$work_dir/bin"
 print_and_answer_n "$failed_page" --desktop
 echo "lp missing: the printer's line after $took_ms ms; stderr: $(cat err.txt)"
 grep -q 'lp: not found' err.txt || fail "the shell's word on the missing lp is not on standard error"
 [ "$took_ms" -lt 5000 ] || fail "lp missing took $took_ms ms"
 
-program_env=(PATH="$work_dir/fails:$PATH")
+with_env PATH="$work_dir/fails:$PATH"
 print_and_answer_n "$failed_page" --desktop
 echo "lp exits 1: the printer's line after $took_ms ms"
 [ "$took_ms" -lt 5000 ] || fail "an lp that exits 1 took $took_ms ms"
 stand_ins_gone
 
-program_env=(PATH="$work_dir/stalls:$PATH")
+with_env PATH="$work_dir/stalls:$PATH"
 print_and_answer_n "$failed_page" --desktop
 echo "lp stops reading: the printer's line after $took_ms ms"
 [ "$took_ms" -ge 9800 ] && [ "$took_ms" -le 16000 ] || fail "an lp that stops reading took $took_ms ms, not the 10 s limit"
 stand_ins_gone
-none_left sleep
+none_left
 
 # Ended while the report waits on the stalled lp: at once, exit code 255.
 for action in close ctrl+c; do
@@ -66,12 +66,13 @@ for action in close ctrl+c; do
   [ "$code" -eq 255 ] || fail "$action while printing: exit code $code"
   [ "$ms" -le 2000 ] || fail "$action while printing took $ms ms"
   stand_ins_gone
+  none_left
 done
 
 # F12 from the desktop: into the Pictures folder the user's folders name.
 mkdir -p home/.config home/Bilder
 printf 'XDG_PICTURES_DIR="$HOME/Bilder"\n' >home/.config/user-dirs.dirs
-program_env=(HOME="$work_dir/home" PATH="$PATH")
+with_env HOME="$work_dir/home"
 start_program --desktop
 xdotool key F12
 wait_for_file home/Bilder/biorhythm-0001.png 50 || fail "F12 from the desktop saved nothing in Pictures"

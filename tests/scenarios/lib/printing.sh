@@ -1,7 +1,8 @@
 # printing.sh -- the printing tests' run of the window program, sourced after
 # xvfb.sh: the typical pass typed as each prompt shows, Y to print, then the
 # closing question (with or without the printer's line) and N; the printer
-# command's processes looked for afterwards. Touches the test's folder only.
+# command's processes looked for afterwards. Touches the test's folder only,
+# and reads /proc.
 
 pass_keys=$'\nSample\n11 20 1955\n7 1994\nY\nN\n'
 
@@ -47,11 +48,23 @@ print_and_answer_n() {  # expected-page [argument...]
   [ "$code" -eq 0 ] || fail "exit code $code after N"
 }
 
-# No process of this session is named $1 (a printer command left running or
-# unreaped would be).
-none_left() {  # name
-  local sid left
-  sid=$(ps -o sid= -p $$ | tr -d ' ')
-  left=$(pgrep -s "$sid" -x "$1")
-  [ -z "$left" ] || fail "$1 left running: $(ps -o pid,stat,args -p "$(echo $left | tr ' ' ,)")"
+# A mark in the program's environment, which its printer commands inherit:
+# after the program, no process may bear it. with_env sets the program's
+# environment (program_env, xvfb.sh) to the mark and NAME=VALUE....
+run_mark="BIORHYTHM_PRINT_TEST=$$"
+with_env() {  # [NAME=VALUE...]
+  program_env=("$run_mark" "$@")
+}
+with_env
+
+# No process is left of the program's printer commands, running (zombies
+# have no environment to read: the C++ tests look for those).
+none_left() {
+  local environ pid left=()
+  for environ in /proc/[0-9]*/environ; do
+    pid=${environ#/proc/}
+    pid=${pid%/environ}
+    { tr '\0' '\n' <"$environ"; } 2>/dev/null | grep -qx "$run_mark" && left+=("$pid")
+  done
+  [ "${#left[@]}" -eq 0 ] || fail "printer commands left running: $(ps -o pid,stat,args -p "$(IFS=,; echo "${left[*]}")")"
 }
