@@ -31,8 +31,6 @@ namespace {
 constexpr int LightBlue = 9, Yellow = 14;
 const std::string EarlierJob = "A job printed before this run\r\n";
 
-// One pass's lines, the print question answered.
-
 // The frame of the trace's n-th read (from 1), under dir/out/frames.
 Frame FrameOfRead(const std::string& dir, int n) {
   for (const TraceLine& line : ReadTrace(dir + "/out/trace.txt"))
