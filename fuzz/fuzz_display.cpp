@@ -5,6 +5,9 @@
 
 #include <poll.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "console/byte_keyboard.h"
 #include "platform/display.h"
 
@@ -17,6 +20,7 @@ struct FuzzRecord {
   int64_t ClockMs = 0;        // moves only when a timed wait runs out
   int64_t ClockLimitMs = 0;
   ByteKeyboard Keyboard;      // the keys' UTF-8, as the headless runner reads it
+  std::size_t EchoedOnLine = 0;  // characters of the line's echo not rubbed out
 };
 
 FuzzRecord Fuzz;
@@ -85,6 +89,25 @@ int DisplayNextKey(int64_t deadlineMs) {
 bool DisplayWaitWritable(int fd, int) {
   pollfd device{fd, POLLOUT, 0};
   return poll(&device, 1, 0) > 0;
+}
+
+// The text stream a page's log follows: a rub-out always has a character of
+// its line to take back, a line's echo holds at most 126 characters ("^C"
+// after them at a break), and the echo is on page 0. A breach aborts, which
+// the fuzzer reports.
+void DisplayText(TextKind kind, int page, const std::string& utf8) {
+  bool echo = kind == TextKind::Typed || kind == TextKind::RubOut || kind == TextKind::LineEnd;
+  if (echo && page != 0) std::abort();
+  if (kind == TextKind::Typed) {
+    if (utf8.empty()) std::abort();
+    Fuzz.EchoedOnLine += utf8 == "^C" ? 0 : 1;
+    if (Fuzz.EchoedOnLine > 126) std::abort();
+  } else if (kind == TextKind::RubOut) {
+    if (Fuzz.EchoedOnLine == 0) std::abort();
+    --Fuzz.EchoedOnLine;
+  } else if (kind == TextKind::LineEnd) {
+    Fuzz.EchoedOnLine = 0;
+  }
 }
 
 int64_t DisplayNowMs() { return Fuzz.ClockMs; }

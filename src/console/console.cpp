@@ -1,6 +1,7 @@
 // console.cpp -- the console: text cursor, the line editor with its echo on
 // graphics page 0, number/text/character reads, Delay, Ctrl-Break. Touches
 // only page 0's pixels (framebuffer.h), the display seam and standard output.
+// What it echoes and writes reaches the seam as text too (DisplayText).
 #include "console/console.h"
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <deque>
 
+#include "console/cp437.h"
 #include "platform/display.h"
 #include "platform/framebuffer.h"
 
@@ -72,6 +74,8 @@ void CursorBack() {
 // ---- Halting ----
 
 [[noreturn]] void HandleBreak() {
+  DisplayText(TextKind::Typed, 0, "^C");
+  DisplayText(TextKind::LineEnd, 0, "");
   if (GraphicsOpen()) {
     EchoChar('^');
     EchoChar('C');
@@ -101,6 +105,7 @@ void AppendChar(std::string& typed, char ch) {
   if (typed.size() >= MaxLineLength) return;
   typed.push_back(ch);
   EchoChar(static_cast<unsigned char>(ch));
+  DisplayText(TextKind::Typed, 0, Utf8FromCp437(std::string(1, ch)));
 }
 
 void RubOut(std::string& typed) {
@@ -108,6 +113,7 @@ void RubOut(std::string& typed) {
   typed.pop_back();
   CursorBack();
   PaintCell(' ');
+  DisplayText(TextKind::RubOut, 0, "");
 }
 
 void RecallPrevious(std::string& typed, bool all) {
@@ -146,6 +152,7 @@ void TakeLine() {
   while (!EditLine(typed, NextTypedKey())) {
   }
   NewRow();
+  DisplayText(TextKind::LineEnd, 0, "");
   Console.Previous = typed;
   Console.Line = typed + CarriageReturn + LineFeed;
   Console.LinePos = 0;
@@ -302,6 +309,7 @@ void Delay(int ms) {
 void WriteConsoleLine(const std::string& text) {
   CheckBreak();
   if (Console.Error != 0) return;
+  DisplayText(TextKind::Message, -1, Utf8FromCp437(text));
   std::fputs(text.c_str(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);

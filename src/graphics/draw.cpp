@@ -1,6 +1,7 @@
 // draw.cpp -- the graphics device's drawing: lines, flood fill, images and
 // text on the active page, in the drawing state of the device record.
-// Touches only the pages and the pending result (device.cpp owns the rest).
+// Touches only the pages and the pending result (device.cpp owns the rest),
+// and hands the texts it draws to the display seam as text.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -10,7 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "console/cp437.h"
 #include "graphics/device.h"
+#include "platform/display.h"
 #include "platform/framebuffer.h"
 #include "graphics/graph.h"
 #include "graphics/strokefont.h"
@@ -275,12 +278,30 @@ int GetPixel(int x, int y) { return OnScreen(x, y) ? ActivePage()[y * ScreenWidt
 
 void OutTextXY(int x, int y, const std::string& text) {
   const DrawingState& draw = Device.Draw;
+  if (!text.empty()) DisplayText(TextKind::Drawn, Device.DrawnPage, Utf8FromCp437(text));
   if (draw.Font == DefaultFont) {
     BitmapText(x, y, text);
     return;
   }
   DrawStrokedText(Device.Fonts[draw.Font], draw.TextSize, x, y,
                   reinterpret_cast<const unsigned char*>(text.data()), text.size(), draw.Colour);
+}
+
+namespace {
+
+std::string TableLine(const std::vector<std::string>& cells) {
+  std::string line;
+  for (std::size_t i = 0; i < cells.size(); ++i) line += (i > 0 ? "\t" : "") + cells[i];
+  return line;
+}
+
+}  // namespace
+
+void DescribePage(const std::string& caption, const std::vector<std::string>& headings,
+                  const std::vector<std::vector<std::string>>& rows) {
+  std::string table = caption + "\n" + TableLine(headings);
+  for (const std::vector<std::string>& row : rows) table += "\n" + TableLine(row);
+  DisplayText(TextKind::Table, Device.DrawnPage, Utf8FromCp437(table));
 }
 
 void PaintGlyphCell(int page, int x, int y, unsigned char ch, uint8_t fg, uint8_t bg) {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Driver and mode numbers, and the graphics results.
 constexpr int16_t DetectDriver = 0;
@@ -100,7 +101,13 @@ void GetImage(int x1, int y1, int x2, int y2, void* buffer);
 // Draws a saved image with its top-left corner at (x, y), every pixel replaced.
 void PutImage(int x, int y, const void* buffer, int op);
 void SetTextStyle(int font, int direction, int size);
+// Draws text at (x, y) and hands it to the display seam as text too.
 void OutTextXY(int x, int y, const std::string& text);
+// A text alternative for the picture on the active page, for assistive
+// technology: a table with its caption, headings and rows (code page 437
+// text, no tab or line end in a cell). Draws nothing; the display seam gets it.
+void DescribePage(const std::string& caption, const std::vector<std::string>& headings,
+                  const std::vector<std::vector<std::string>>& rows);
 
 // Read-back, for tests and the platform layer.
 int GetPixel(int x, int y);

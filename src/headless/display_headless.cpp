@@ -1,8 +1,9 @@
 // display_headless.cpp -- the display seam with no window: standard input is
 // the keyboard, the clock is virtual, and each wait may leave a frame file and
-// a trace line; a frame or trace line that cannot be written ends the run
-// (exit code 2). Touches standard input, the frames folder, the trace file
-// and, to wait on it, the printer's descriptor.
+// a trace line; the program's text may go to a transcript. A frame, trace or
+// transcript line that cannot be written ends the run (exit code 2). Touches
+// standard input, the frames folder, the trace and transcript files and, to
+// wait on it, the printer's descriptor.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -26,12 +27,20 @@
 
 namespace {
 
+// A file of whole lines (the trace, the transcript), open from the arguments
+// to the end.
+struct LineFile {
+  std::string Path;           // empty: not asked for
+  int Fd = -1;
+  off_t Length = 0;           // bytes of whole lines written to it
+};
+
 struct HeadlessRecord {
   int64_t ClockMs = 0;        // virtual: moves only when a timed wait runs out
   std::string FramesDir;      // --frames; empty: no frame files
-  std::string TracePath;      // --trace; empty: no trace
-  int Trace = -1;             // its descriptor, open from the arguments to the end
-  off_t TraceLength = 0;      // bytes of whole lines written to it
+  LineFile Trace;             // --trace
+  LineFile Transcript;        // --transcript
+  std::string PendingTyped;   // echoed characters not yet in the transcript
   int FrameNumber = 0;        // of the last frame written
   bool InputEnded = false;    // standard input reached its end (or failed)
   ByteKeyboard Keyboard;      // standard input's UTF-8 decoding between bytes
@@ -43,7 +52,8 @@ struct HeadlessRecord {
 HeadlessRecord Headless;
 
 const char* const UsageText =
-    "Usage: biorhythm-headless [--printer DEST] [--frames DIR] [--trace FILE]\n";
+    "Usage: biorhythm-headless [--printer DEST] [--frames DIR] [--trace FILE]\n"
+    "                          [--transcript FILE]\n";
 
 const char* const HelpText =
     "Runs the biorhythm program without a window, for scripts and tests. Standard\n"
@@ -67,11 +77,17 @@ const char* const HelpText =
     "  --trace FILE    one line for each of those moments, <ms> on the virtual\n"
     "                  clock: \"<ms> delay <ms> NNNN.png\", \"<ms> read NNNN.png\" or\n"
     "                  \"<ms> exit <code> NNNN.png\" (no file name without --frames)\n"
+    "  --transcript FILE  the program's text as it is written, one line each, in\n"
+    "                  UTF-8: \"drawn <page> <text>\" (drawn on a page),\n"
+    "                  \"typed <characters>\" (the echo of typing), \"rubout\",\n"
+    "                  \"line-end\", \"message <line>\" (on standard output), and\n"
+    "                  \"table <page> <caption>\" followed by \"row <cells>\" lines\n"
+    "                  (headings first, cells between tabs): the chart in words\n"
     "  --help, --version\n"
     "\n"
     "The exit code is the program's: 0 after N to \"Would you like another?\", 255\n"
-    "after Ctrl-Break or the end of input; 2 after a bad argument, or when a frame\n"
-    "or a trace line cannot be written (the reason on standard error).\n"
+    "after Ctrl-Break or the end of input; 2 after a bad argument, or when a frame,\n"
+    "a trace or a transcript line cannot be written (the reason on standard error).\n"
     "\n"
     "Example: a chart and its report, as frames/0010.png and LPT1:\n"
     "  printf '\\nSample\\n11 20 1955\\n7 1994\\nY\\nN\\n' |\n"
@@ -94,7 +110,7 @@ const char* const HelpText =
 // of ours, made exclusively and renamed into place at once, so that the
 // trace can be read while the run goes on and nothing is ever written through
 // a link that was there before; its lines are then appended whole.
-int OpenTraceFile(const char* path) {
+int OpenLineFd(const char* path) {
   struct stat info {};
   if (stat(path, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
     int fd = open(path, O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -110,37 +126,66 @@ int OpenTraceFile(const char* path) {
   return fd;
 }
 
-void OpenTrace(const char* path) {
-  if (Headless.Trace >= 0) close(Headless.Trace);
-  Headless.Trace = OpenTraceFile(path);
-  Headless.TracePath = path;
-  Headless.TraceLength = 0;
-  if (Headless.Trace < 0) UsageError(std::string("cannot write the trace file ") + path + ": " + std::strerror(errno));
+void OpenLineFile(LineFile& file, const char* path, const char* what) {
+  if (file.Fd >= 0) close(file.Fd);
+  file.Fd = OpenLineFd(path);
+  file.Path = path;
+  file.Length = 0;
+  if (file.Fd < 0) UsageError(std::string("cannot write the ") + what + " " + path + ": " + std::strerror(errno));
 }
 
-// Appends one whole line to the trace; a line the device took only in part is
-// taken back, so the trace always ends with a whole line.
-bool WriteTraceLine(const std::string& line) {
+// Appends one whole line to the file; a line the device took only in part is
+// taken back, so the file always ends with a whole line.
+bool WriteWholeLine(LineFile& file, const std::string& line) {
   std::size_t done = 0;
   while (done < line.size()) {
-    ssize_t n = write(Headless.Trace, line.data() + done, line.size() - done);
+    ssize_t n = write(file.Fd, line.data() + done, line.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       int why = n < 0 ? errno : ENOSPC;
-      if (done > 0) (void)!ftruncate(Headless.Trace, Headless.TraceLength);
+      if (done > 0) (void)!ftruncate(file.Fd, file.Length);
       errno = why;
       return false;
     }
     done += static_cast<std::size_t>(n);
   }
-  Headless.TraceLength += static_cast<off_t>(done);
+  file.Length += static_cast<off_t>(done);
   return true;
 }
 
+void CloseLineFile(LineFile& file, const char* what) {
+  if (file.Fd >= 0 && close(file.Fd) != 0) WriteFailed(std::string(what) + " " + file.Path, errno);
+  file.Fd = -1;
+}
+
 void TraceLine(const std::string& what, const std::string& frame) {
-  if (Headless.Trace < 0) return;
+  if (Headless.Trace.Fd < 0) return;
   std::string line = std::to_string(Headless.ClockMs) + " " + what + (frame.empty() ? "" : " ") + frame + "\n";
-  if (!WriteTraceLine(line)) WriteFailed("the trace file " + Headless.TracePath, errno);
+  if (!WriteWholeLine(Headless.Trace, line)) WriteFailed("the trace file " + Headless.Trace.Path, errno);
+}
+
+void TranscriptLine(const std::string& line) {
+  if (!WriteWholeLine(Headless.Transcript, line + "\n"))
+    WriteFailed("the transcript file " + Headless.Transcript.Path, errno);
+}
+
+// Echoed characters gather into one "typed" line until something else comes.
+void FlushTyped() {
+  if (Headless.Transcript.Fd < 0 || Headless.PendingTyped.empty()) return;
+  std::string typed;
+  typed.swap(Headless.PendingTyped);
+  TranscriptLine("typed " + typed);
+}
+
+// A table's text: its caption line, then its heading and body lines as rows.
+void TranscriptTable(int page, const std::string& text) {
+  std::size_t end = text.find('\n');
+  TranscriptLine("table " + std::to_string(page) + " " + text.substr(0, end));
+  while (end != std::string::npos) {
+    std::size_t start = end + 1;
+    end = text.find('\n', start);
+    TranscriptLine("row " + text.substr(start, end == std::string::npos ? end : end - start));
+  }
 }
 
 void MakeFramesDir(const char* path) {
@@ -223,13 +268,14 @@ ProgramOptions DisplayParseArguments(int argc, char** argv) {
       std::printf("biorhythm-headless %s\n", BIORHYTHM_VERSION);
       ExitAfterPrinting("biorhythm-headless");
     }
-    bool takesValue = arg == "--printer" || arg == "--frames" || arg == "--trace";
+    bool takesValue = arg == "--printer" || arg == "--frames" || arg == "--trace" || arg == "--transcript";
     if (!takesValue) UsageError("unknown argument " + arg);
     if (i + 1 >= argc) UsageError(arg + " needs a value");
     const char* value = argv[++i];
     if (arg == "--printer") options.PrinterPath = value;
     else if (arg == "--frames") MakeFramesDir(value);
-    else OpenTrace(value);
+    else if (arg == "--trace") OpenLineFile(Headless.Trace, value, "trace file");
+    else OpenLineFile(Headless.Transcript, value, "transcript file");
   }
   return options;
 }
@@ -239,6 +285,7 @@ bool DisplayOpen() { return true; }
 void DisplayPageChanged() {}
 
 void DisplayWaitBegins(WaitKind kind, int ms) {
+  FlushTyped();
   TraceMoment(kind == WaitKind::Delay ? "delay " + std::to_string(ms) : std::string("read"));
 }
 
@@ -268,10 +315,28 @@ bool DisplayWaitWritable(int fd, int timeoutMs) {
   }
 }
 
+void DisplayText(TextKind kind, int page, const std::string& utf8) {
+  if (Headless.Transcript.Fd < 0) return;
+  if (kind == TextKind::Typed) {
+    Headless.PendingTyped += utf8;
+    return;
+  }
+  FlushTyped();
+  switch (kind) {
+    case TextKind::Drawn: TranscriptLine("drawn " + std::to_string(page) + " " + utf8); break;
+    case TextKind::RubOut: TranscriptLine("rubout"); break;
+    case TextKind::LineEnd: TranscriptLine("line-end"); break;
+    case TextKind::Message: TranscriptLine("message " + utf8); break;
+    case TextKind::Table: TranscriptTable(page, utf8); break;
+    case TextKind::Typed: break;
+  }
+}
+
 int64_t DisplayNowMs() { return Headless.ClockMs; }
 
 void DisplayClose(int exitCode) {
+  FlushTyped();
+  CloseLineFile(Headless.Transcript, "the transcript file");
   TraceMoment("exit " + std::to_string(exitCode));
-  if (Headless.Trace >= 0 && close(Headless.Trace) != 0) WriteFailed("the trace file " + Headless.TracePath, errno);
-  Headless.Trace = -1;
+  CloseLineFile(Headless.Trace, "the trace file");
 }

@@ -1,9 +1,11 @@
 // chart.cpp -- the chart screen on page 2: header, frame, day labels, legend,
 // median line, the print question and the three curves, then its answer.
 // Touches RunState's header texts, pen, day number, chart phases and PrintAnswer.
+// The curves are described in words too, as a table of the month's days.
 #include "output/chart.h"
 
 #include <string>
+#include <vector>
 
 #include "state/runstate.h"
 #include "console/console.h"
@@ -51,6 +53,22 @@ struct LegendSample {
 };
 constexpr int LegendSampleY = 185;
 const LegendSample LegendSampleTable[RhythmCount] = {{100, 135}, {252, 287}, {414, 449}};
+
+// A day's class in words, for the chart's table: the report's letters.
+struct ClassWords {
+  char Letter;
+  const char* Words;
+};
+const ClassWords ClassWordTable[] = {
+    {'A', "high"}, {'B', "above the median"}, {'*', "at the median"},
+    {'C', "below the median"}, {'D', "low"}, {NoClass, "none (before birth)"},
+};
+
+const char* WordsOf(char letter) {
+  for (const ClassWords& entry : ClassWordTable)
+    if (entry.Letter == letter) return entry.Words;
+  return "";
+}
 
 int ChartRight() { return RunState.DaysInMonth * DayStep + CurveLeft; }
 
@@ -102,33 +120,36 @@ void DrawMedian() {
   Line(CurveLeft, MedianY, ChartRight(), MedianY);
 }
 
-int16_t LevelOf(Rhythm rhythm, int16_t phase) {
+// One day's segment, from the pen to the next day's x at this day's level,
+// whose class letter it returns. A curve begins with a horizontal segment:
+// there is no earlier level.
+char DrawSegment(Rhythm rhythm, int16_t& phase, bool firstOfCurve) {
   char letter = NoClass;
   int16_t level = 0;
   ClassifyPhase(rhythm, phase, letter, level);
-  return level;
-}
-
-// One day's segment, from the pen to the next day's x at this day's level.
-// A curve begins with a horizontal segment: there is no earlier level.
-void DrawSegment(Rhythm rhythm, int16_t& phase, bool firstOfCurve) {
-  RunState.PenY = LevelOf(rhythm, phase);
+  RunState.PenY = level;
   if (firstOfCurve) MoveTo(RunState.PenX, RunState.PenY);
   phase = static_cast<int16_t>(AdvancePhase(rhythm, phase));
   SetLineStyle(SolidLn, 0, 0);
   SetColor(RhythmTable[rhythm].Colour);
   LineTo(RunState.PenX + DayStep, RunState.PenY);
+  return letter;
 }
 
 // A day before the birth date has no biorhythm and gets no segment, so a
 // curve begins on the 1st or on the birthday. The phase walks every day.
-void DrawCurve(Rhythm rhythm) {
+// classes gets each day's letter (NoClass before birth).
+void DrawCurve(Rhythm rhythm, std::string& classes) {
   int16_t& phase = RunState.*RhythmTable[rhythm].ChartPhase;
   RunState.PenX = static_cast<int16_t>(CurveLeft);
   for (RunState.DayNumber = 1; RunState.DayNumber <= RunState.DaysInMonth; ++RunState.DayNumber) {
     const int32_t age = RunState.DayCount + RunState.DayNumber - 1;
-    if (age >= 0) DrawSegment(rhythm, phase, RunState.DayNumber == 1 || age == 0);
-    else phase = static_cast<int16_t>(AdvancePhase(rhythm, phase));
+    if (age >= 0) {
+      classes.push_back(DrawSegment(rhythm, phase, RunState.DayNumber == 1 || age == 0));
+    } else {
+      classes.push_back(NoClass);
+      phase = static_cast<int16_t>(AdvancePhase(rhythm, phase));
+    }
     RunState.PenX = static_cast<int16_t>(RunState.PenX + DayStep);
   }
   // A month wholly before the birth date draws nothing, yet the chart must
@@ -138,6 +159,22 @@ void DrawCurve(Rhythm rhythm) {
     SetLineStyle(SolidLn, 0, 0);
     SetColor(RhythmTable[rhythm].Colour);
   }
+}
+
+// The curves as a table: for each day, each rhythm's class in words.
+void DescribeCurves(const std::string (&classes)[RhythmCount]) {
+  std::vector<std::string> headings{"Day"};
+  for (const RhythmInfo& rhythm : RhythmTable) headings.push_back(rhythm.Name);
+  std::vector<std::vector<std::string>> rows;
+  for (int day = 1; day <= RunState.DaysInMonth; ++day) {
+    std::vector<std::string> row{std::to_string(day)};
+    for (const std::string& letters : classes) row.push_back(WordsOf(letters[day - 1]));
+    rows.push_back(row);
+  }
+  DescribePage("Biorhythm of " + RunState.PersonName + ", born " + RunState.SavedBirthMonthText + "/" +
+                   RunState.SavedBirthDayText + "/" + RunState.SavedBirthYearText + ", for " +
+                   RunState.MonthName + " " + RunState.ChartYearText,
+               headings, rows);
 }
 
 }  // namespace
@@ -154,7 +191,9 @@ bool DrawChart() {
   DrawMedian();
   SetColor(QuestionColour);
   OutTextXY(5, 192, PrintQuestion);
-  for (int r = 0; r < RhythmCount; ++r) DrawCurve(static_cast<Rhythm>(r));
+  std::string classes[RhythmCount];
+  for (int r = 0; r < RhythmCount; ++r) DrawCurve(static_cast<Rhythm>(r), classes[r]);
+  DescribeCurves(classes);
   // The answer's echo goes to page 0, out of sight; the rest of its line
   // is dropped (an empty answer drops the line after it).
   RunState.PrintAnswer = ReadChar();

@@ -2,9 +2,9 @@
 // Three implementations, chosen at link time: window/display_sdl.cpp (a window, the
 // window's keyboard, real time), headless/display_headless.cpp (no window, standard
 // input, a virtual clock) and web/display_web.cpp (a canvas on a web page, the
-// page's keyboard, real time). Called by graphics/device.cpp (open, show), console.cpp
-// (waits, keys, clock, close), printer_device.cpp (a printer that is busy)
-// and main.cpp (arguments).
+// page's keyboard, real time). Called by graphics/device.cpp (open, show),
+// graphics/draw.cpp and console.cpp (text), console.cpp (waits, keys, clock,
+// close), printer_device.cpp (a printer that is busy) and main.cpp (arguments).
 #pragma once
 
 #include <cstdint>
@@ -25,6 +25,18 @@ constexpr int KeyBreak = 0x03;       // Ctrl-Break
 constexpr int KeyClosed = 0x100;     // the window was closed / input ended
 
 enum class WaitKind { Delay, Read };
+
+// What a piece of the program's text is, for DisplayText.
+enum class TextKind {
+  Drawn,    // a text drawn on a graphics page (OutTextXY), whole
+  Typed,    // echoed at the text cursor: typed characters, or "^C" at a break
+  RubOut,   // the echo's last character was rubbed out (no text)
+  LineEnd,  // the line being typed was ended by Enter or a break (no text)
+  Message,  // a line written on standard output (the start-up failures)
+  Table,    // a text alternative of what a page shows: its caption on the
+            // first line, its headings on the second, then one line a row;
+            // the cells of a line between tabs
+};
 
 // What the command line asks of the program itself, beside the backend's own
 // options; main() passes it on.
@@ -51,6 +63,10 @@ int DisplayNextKey(int64_t deadlineMs);
 // (which is then the next key; keys typed meanwhile stay for the next line).
 // Never spins. A backend whose printer never blocks need not wait at all.
 bool DisplayWaitWritable(int fd, int timeoutMs);
+// Text the program writes, as UTF-8, in the order written, for assistive
+// technology and transcripts; page is the graphics page it is on (the echo's
+// is 0; a Message's -1). Draws nothing. Graphics device and console.
+void DisplayText(TextKind kind, int page, const std::string& utf8);
 // Milliseconds since the program started, on the backend's clock. Console.
 int64_t DisplayNowMs();
 // The process is ending with this code: last frame and trace, close. Halt.

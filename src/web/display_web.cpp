@@ -19,6 +19,10 @@ EM_JS(void, PageWaitBegins, (int read, int ms), { Module.page.waitBegins(read !=
 // The oldest key the page holds (a Unicode character, or a control key below
 // 32), or -1 when it holds none.
 EM_JS(int, PageTakeKey, (), { return Module.page.takeKey(); });
+// The program's text, as UTF-8 bytes, for the page's log and the chart's
+// table; kind is TextKind's number, in its order (page.js names them).
+EM_JS(void, PageText, (int kind, int page, const char* utf8, int size),
+      { Module.page.text(kind, page, HEAPU8.slice(utf8, utf8 + size)); });
 // A timed wait's deadline passed (noted when the page is being measured).
 EM_JS(void, PageDeadlinePassed, (), { Module.page.deadlinePassed(); });
 // Suspends the program until the page has a key or timeoutMs has passed
@@ -84,6 +88,10 @@ int DisplayNextKey(int64_t deadlineMs) {
 
 // The page's printer is its paper, which takes every byte at once: it is never busy.
 bool DisplayWaitWritable(int, int) { return true; }
+
+void DisplayText(TextKind kind, int page, const std::string& utf8) {
+  PageText(static_cast<int>(kind), page, utf8.data(), static_cast<int>(utf8.size()));
+}
 
 int64_t DisplayNowMs() { return static_cast<int64_t>(NowPreciseMs()); }
 

@@ -534,6 +534,10 @@ bool DisplayWaitWritable(int fd, int timeoutMs) {
   return writable;
 }
 
+// The window shows its text as pixels only; a desktop screen reader has
+// nothing to read it from.
+void DisplayText(TextKind, int, const std::string&) {}
+
 int64_t DisplayNowMs() {
   static const auto start = std::chrono::steady_clock::now();
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();

@@ -9,6 +9,7 @@ namespace {
 std::deque<int> keys;
 std::deque<int> waitKeys;  // delivered by timed waits
 std::vector<scripted::Wait> waits;
+std::vector<scripted::Text> texts;
 int64_t clockMs = 0;
 bool hasDisplay = true;
 int pageChanges = 0;
@@ -22,6 +23,7 @@ void Reset() {
   keys.clear();
   waitKeys.clear();
   waits.clear();
+  texts.clear();
   clockMs = 0;
   hasDisplay = true;
   pageChanges = 0;
@@ -51,6 +53,7 @@ int64_t Now() { return clockMs; }
 int PageChanges() { return pageChanges; }
 int ClosedWith() { return closedWith; }
 int WritableWaits() { return writableWaits; }
+const std::vector<Text>& Texts() { return texts; }
 
 }  // namespace scripted
 
@@ -84,5 +87,6 @@ bool DisplayWaitWritable(int fd, int) {
   return poll(&device, 1, 0) > 0;
 }
 
+void DisplayText(TextKind kind, int page, const std::string& utf8) { texts.push_back({kind, page, utf8}); }
 int64_t DisplayNowMs() { return clockMs; }
 void DisplayClose(int exitCode) { closedWith = exitCode; }

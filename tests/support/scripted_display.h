@@ -1,5 +1,5 @@
 // scripted_display.h -- a display for unit tests: keys come from a script,
-// the clock is virtual, and every wait is recorded; a printer that cannot
+// the clock is virtual, and every wait and text is recorded; a printer that cannot
 // take a byte at once has timed out.
 #pragma once
 
@@ -15,6 +15,12 @@ struct Wait {
   WaitKind Kind;
   int Ms;
   int64_t At;  // the virtual clock when the wait began
+};
+
+struct Text {
+  TextKind Kind;
+  int Page;
+  std::string Utf8;
 };
 
 // Forgets keys, waits and the clock; the display exists again.
@@ -36,6 +42,8 @@ const std::vector<Wait>& Waits();
 int64_t Now();
 int PageChanges();
 int ClosedWith();  // exit code given to DisplayClose, or -1
-int WritableWaits();  // calls of DisplayWaitWritable (each returns at once)
+int WritableWaits();
+// The program's text as it reached DisplayText, in order.
+const std::vector<Text>& Texts();  // calls of DisplayWaitWritable (each returns at once)
 
 }  // namespace scripted
