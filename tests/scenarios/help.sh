@@ -42,6 +42,7 @@ LPT1 in the current
 NNNN.png
 640 x 200
 --trace FILE
+--transcript FILE
 exit code 255
 biorhythm-headless --frames frames'
 

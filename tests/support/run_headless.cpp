@@ -113,10 +113,13 @@ HeadlessRun RunHeadless(const std::string& keys, const HeadlessOptions& options)
   // The folder is made by RunCommand; paths are relative to it.
   if (options.Frames) argv.insert(argv.end(), {"--frames", "frames"});
   if (options.Trace) argv.insert(argv.end(), {"--trace", "trace.txt"});
+  if (options.Transcript) argv.insert(argv.end(), {"--transcript", "transcript.txt"});
   if (!options.Printer.empty()) argv.insert(argv.end(), {"--printer", options.Printer});
   argv.insert(argv.end(), options.ExtraArgs.begin(), options.ExtraArgs.end());
   HeadlessRun run = RunCommand(argv, keys, options.TimeoutSeconds);
   run.Trace = ReadTrace(run.Dir + "/trace.txt");
+  std::istringstream transcript(ReadWholeFile(run.Dir + "/transcript.txt"));
+  for (std::string line; std::getline(transcript, line);) run.Transcript.push_back(line);
   std::string printerPath = options.Printer.empty() ? "LPT1" : options.Printer;
   if (printerPath[0] != '/') printerPath = run.Dir + "/" + printerPath;
   struct stat info {};

@@ -1,6 +1,6 @@
 // run_headless.h -- runs biorhythm-headless as a user would, from a keystroke
 // script, in a fresh folder, and collects what it left: exit code, console
-// output, trace, frames and the printer file.
+// output, trace, transcript, frames and the printer file.
 #pragma once
 
 #include <sys/types.h>
@@ -14,6 +14,7 @@
 struct HeadlessOptions {
   bool Frames = true;               // pass --frames <dir>/frames
   bool Trace = true;                // pass --trace <dir>/trace.txt
+  bool Transcript = false;          // pass --transcript <dir>/transcript.txt
   std::string Printer;              // --printer FILE; empty: the default LPT1 in the folder
   std::vector<std::string> ExtraArgs;
   int TimeoutSeconds = 120;
@@ -34,6 +35,7 @@ struct HeadlessRun {
                                     // the run, unless the test failed (kept to look at)
   std::shared_ptr<void> FolderGuard;
   std::vector<TraceLine> Trace;
+  std::vector<std::string> Transcript;  // its lines, without their line ends
   std::string Printed;              // contents of the printer file ("" when none)
 
   // The frame file of a trace line, loaded.
