@@ -3,7 +3,8 @@
 # from a frame of the headless runner, stretched to the shape it has on a 4:3
 # monitor and centred on a transparent square, in the sizes a desktop asks
 # for: data/biorhythm.png (256 x 256, also the window's icon) and
-# data/icons/biorhythm-N.png (N x N, N = 32, 48, 64, 128).
+# data/icons/biorhythm-N.png (N x N, N = 32, 48, 64, 128, and 192 and 512 for
+# the web page's manifest).
 # Usage: tools/make_icon.sh [BUILD_DIR]   (default: build; needs ImageMagick)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,7 +20,7 @@ headless_frame "${1:-$root/build}" '\n' 1
 convert "$frame_path" -crop 151x96+441+15 +repage -transparent black \
   -filter point -sample '1000%x2400%' PNG32:"$picture_work/bird.png"
 mkdir -p "$root/data/icons"
-for size in 32 48 64 128 256; do
+for size in 32 48 64 128 192 256 512; do
   out=$root/data/icons/biorhythm-$size.png
   [ "$size" = 256 ] && out=$root/data/biorhythm.png
   convert "$picture_work/bird.png" -filter Box -resize "$(((size * 168 + 128) / 256))x$size!" \

@@ -1,7 +1,9 @@
 // page.js -- the page around the program: runs it (afresh on "Start again"),
-// hands it the keys, holds the paper its printer prints on and the printer
-// switch, and answers the controls. The program reaches it as Module.page
-// (display_web.cpp, printer_device_web.cpp). Nothing is stored anywhere.
+// hands it the keys (whatever has the focus), says in words what its screen
+// says (a live log, the chart as a table), holds the paper its printer prints
+// on and the printer switch, and answers the controls. The program reaches it
+// as Module.page (display_web.cpp, printer_device_web.cpp). Nothing typed is
+// stored anywhere; the service worker (sw.js) keeps only the site's files.
 'use strict';
 
 (() => {
@@ -18,6 +20,10 @@
   // The console's control keys (display.h); typed characters go as Unicode.
   const Key = { enter: 0x0d, backspace: 0x08, escape: 0x1b, ctrlA: 0x01, ctrlD: 0x04, ctrlF: 0x06, ctrlS: 0x13, brk: 0x03 };
   const KeyQueueLimit = 64;  // as the window: keys typed and not yet taken
+  // A paste may hold more: each of its lines up to the 126 characters a line
+  // takes (and its Enter), for at most this many keys in all.
+  const LineLength = 126;
+  const PasteQueueLimit = 4 * (LineLength + 1);
   const CtrlKeys = { a: Key.ctrlA, d: Key.ctrlD, f: Key.ctrlF, s: Key.ctrlS, c: Key.brk,
                      pause: Key.brk, cancel: Key.brk, scrolllock: Key.brk };
   const PlainKeys = { Enter: Key.enter, Backspace: Key.backspace, Escape: Key.escape };
@@ -26,14 +32,30 @@
   let wake = null;     // resolves the program's wait, while it waits
   let running = false;
 
-  function typeKey(key) {
-    if (!running || keys.length >= KeyQueueLimit) return;
+  function typeKey(key, limit = KeyQueueLimit) {
+    if (!running || keys.length >= limit) return;
     keys.push(key);
     if (wake) wake();
   }
 
   function typeText(text) {
     for (const c of text) typeKey(c === '\n' || c === '\r' ? Key.enter : c.codePointAt(0));
+  }
+
+  // Pasted text: line by line, each cut to what a line takes, control
+  // characters left out.
+  function typePasted(text) {
+    const lines = text.split(/\r\n|\r|\n/);
+    lines.forEach((line, i) => {
+      const kept = [...line].filter((c) => c >= ' ' && c !== '\x7f').slice(0, LineLength);
+      for (const c of kept) typeKey(c.codePointAt(0), PasteQueueLimit);
+      if (i < lines.length - 1) typeKey(Key.enter, PasteQueueLimit);
+    });
+  }
+
+  function onPaste(event) {
+    event.preventDefault();
+    typePasted(event.clipboardData?.getData('text/plain') ?? '');
   }
 
   // What a key press means: a console key, 'fullscreen', or null (not ours).
@@ -64,20 +86,47 @@
   function onInput(event) {
     if (event.isComposing) return;
     if (event.inputType === 'deleteContentBackward') typeKey(Key.backspace);
+    else if (event.inputType === 'insertFromPaste') typePasted(typing.value);
     else typeText(typing.value);
     typing.value = '';
   }
 
+  // Keys typed while a control of the page has the focus: those the control
+  // does not use (characters other than the space, Backspace, Esc) go to the
+  // program, and the focus goes back to the screen; with no control focused,
+  // every key of ours does.
+  function onPageKeyDown(event) {
+    if (event.defaultPrevented || event.target === canvas || event.target === typing) return;
+    const onControl = event.target !== document.body && event.target !== document.documentElement;
+    const what = meaning(event);
+    if (what === null || event.isComposing) return;
+    if (onControl && (what === Key.enter || what === 32 || what === 'fullscreen')) return;
+    canvas.focus({ preventScroll: true });
+    onKeyDown(event);
+  }
+
   // ---- Where the paper goes ----
 
-  // Beside the screen, unless the screen would be larger above it (a narrow
-  // or upright window): the whole factor of the picture either way.
-  const printerWidth = $('printer').offsetWidth;  // measured beside, as the page starts
+  // Beside the screen, where the screen there is as large as above the paper
+  // or at least 800 CSS pixels wide (the whole factor of the picture either
+  // way); otherwise below it, the screen leaving room for the heading's row
+  // and the printer's bar where that costs it no factor (not on a phone on
+  // its side). The guide is open beside, folded below.
+  const sideWidth = $('side').offsetWidth;  // measured beside, as the page starts
+  const BigScreen = 800;
+  let placed = null;
   function placePaper() {
-    const ratio = devicePixelRatio || 1, width = innerWidth, height = innerHeight - $('screen-bar').offsetHeight;
+    const ratio = devicePixelRatio || 1, bar = $('screen-bar').offsetHeight, width = innerWidth;
+    const margins = 6;  // of the screen's box, where its focus ring lies
     const factor = (w, h) => Math.min(Math.floor(h * ratio / 200), Math.floor(w * ratio * 3 / 800));
-    const beside = factor(width - printerWidth, height) >= factor(width, Math.min(width * 3 / 4, height));
+    const below = (reserve) => factor(width - margins, Math.min(width * 3 / 4, innerHeight - bar - reserve - margins));
+    const besideFactor = factor(width - sideWidth - margins, innerHeight - bar - margins);
+    const reserve = below(2 * bar + 8) === below(0) ? 2 * bar + 8 : 0;
+    const beside = besideFactor >= below(reserve) || (besideFactor * 800) / 3 / ratio >= BigScreen;
+    document.body.style.setProperty('--reserve', `${reserve}px`);
     document.body.classList.toggle('paper-below', !beside);
+    if (placed !== beside) $('guide').open = beside;
+    placed = beside;
   }
   placePaper();
   addEventListener('resize', placePaper);
@@ -101,13 +150,39 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   }
 
-  for (const target of [canvas, typing]) target.addEventListener('keydown', onKeyDown);
+  for (const target of [canvas, typing]) {
+    target.addEventListener('keydown', onKeyDown);
+    target.addEventListener('paste', onPaste);
+  }
+  addEventListener('keydown', onPageKeyDown);
   typing.addEventListener('input', onInput);
   typing.addEventListener('compositionend', () => { typeText(typing.value); typing.value = ''; });
   canvas.addEventListener('pointerdown', (event) => { lastPointer = event.pointerType; });
-  // A tap brings up the on-screen keyboard on our text field; a click gives the screen its focus back.
-  canvas.addEventListener('click', () => (lastPointer === 'touch' ? typing : canvas).focus({ preventScroll: true }));
+  // A tap brings up the on-screen keyboard on our text field; a click on the
+  // screen or the black around it gives the screen its focus back.
+  box.addEventListener('click', () => (lastPointer === 'touch' ? typing : canvas).focus({ preventScroll: true }));
   $('save-picture').addEventListener('click', () => screen.picture().then((blob) => download(blob, 'biorhythm.png')));
+
+  // A control used with the mouse or a finger gives the focus back to the
+  // screen at once (one used from the keyboard keeps it, for the next Tab).
+  function backToScreen(event) {
+    if (event.detail === 0 || !running) return;  // activated by a key
+    setTimeout(() => (lastPointer === 'touch' ? typing : canvas).focus({ preventScroll: true }), 0);
+  }
+  for (const control of [$('save-picture'), $('print'), $('save-paper'), $('printer-on').parentElement])
+    control.addEventListener('click', backToScreen);
+  addEventListener('pointerdown', (event) => { lastPointer = event.pointerType; }, true);
+
+  // The status says where typing goes.
+  let runningText = '';
+  function showWhereTypingGoes() {
+    if (!running) return;
+    const onScreen = document.activeElement === canvas || document.activeElement === typing;
+    status.textContent = onScreen ? runningText
+      : 'Running: the screen does not have the focus. Typing a letter or a digit goes to it; or click it, or Tab to it.';
+  }
+  addEventListener('focusin', showWhereTypingGoes);
+  addEventListener('focusout', () => setTimeout(showWhereTypingGoes, 0));
 
   // ---- The paper ----
 
@@ -115,16 +190,120 @@
   const printed = [];  // the bytes as printed, CR LF and all
   const paperText = paper.appendChild(document.createTextNode(''));
   const decoder = new TextDecoder();
+  let jobStart = null;  // where on the paper the report being printed began
 
   function printerWrite(bytes) {
     printed.push(bytes);
+    if (jobStart === null) jobStart = paperText.length;
     // The printer gets UTF-8; the sheet shows lines without their CR.
     paperText.appendData(decoder.decode(bytes, { stream: true }).replace(/\r/g, ''));
-    paper.scrollTop = paper.scrollHeight;
+  }
+
+  // A report printed: the paper comes into view at its first line, and the
+  // log says so.
+  function printerClosed() {
+    if (jobStart === null) return;
+    const lines = paperText.data.slice(jobStart).split('\n').length - 1;
+    const range = document.createRange();
+    range.setStart(paperText, jobStart);
+    range.setEnd(paperText, jobStart);
+    const rect = range.getBoundingClientRect(), box = paper.getBoundingClientRect();
+    paper.scrollTop += rect.top - box.top - parseFloat(getComputedStyle(paper).paddingTop);
+    $('printer').scrollIntoView({ block: 'nearest' });
+    jobStart = null;
+    say('page', `The report was printed on the paper below the printer switch: ${lines} lines. ` +
+        'A is high, B above the median, * at the median, C below, D low.');
   }
 
   $('print').addEventListener('click', () => window.print());
   $('save-paper').addEventListener('click', () => download(new Blob(printed, { type: 'text/plain' }), 'biorhythm-report.txt'));
+
+  // ---- What the screen says, in words ----
+
+  // The program's text (display.h's TextKind, in its order) goes to a live
+  // log as it is written: each text drawn is an entry of its own, the echo of
+  // a line is one entry that grows and shrinks with the typing. The screen's
+  // description (now-shown) is the last text drawn and the line typed since.
+  const TextKinds = ['drawn', 'typed', 'rubout', 'line-end', 'message', 'table'];
+  const LogLimit = 200;  // entries kept; older ones leave the log
+  const said = $('said'), nowShown = $('now-shown'), chartWords = $('chart-words');
+  const textDecoder = new TextDecoder();
+  let echo = null;       // the entry of the line being typed
+  let lastDrawn = '';
+
+  function say(kind, text) {
+    const entry = document.createElement('p');
+    entry.className = kind;
+    entry.textContent = text;
+    said.append(entry);
+    while (said.childElementCount > LogLimit) said.firstElementChild.remove();
+    return entry;
+  }
+
+  function describeScreen() {
+    nowShown.textContent = [lastDrawn, echo?.textContent].filter(Boolean).join(' ');
+  }
+
+  function showTable(text) {
+    const [caption, headings, ...rows] = text.split('\n').map((line) => line.split('\t'));
+    const table = document.createElement('table');
+    table.createCaption().textContent = caption.join(' ');
+    const headRow = table.createTHead().insertRow();
+    for (const heading of headings) {
+      const th = document.createElement('th');
+      th.scope = 'col';
+      th.textContent = heading;
+      headRow.append(th);
+    }
+    const body = table.createTBody();
+    for (const cells of rows) {
+      const row = body.insertRow();
+      cells.forEach((cell, i) => {
+        const element = document.createElement(i === 0 ? 'th' : 'td');
+        if (i === 0) element.scope = 'row';
+        element.textContent = cell;
+        row.append(element);
+      });
+    }
+    chartWords.replaceChildren(table);
+    chartWords.hidden = false;
+    say('page', `The chart is drawn: "${caption.join(' ')}", in words in the table "The chart in words" after the screen.`);
+  }
+
+  function programText(kind, page, bytes) {
+    const text = textDecoder.decode(bytes);
+    switch (TextKinds[kind]) {
+      case 'drawn':
+      case 'message':
+        echo = null;
+        lastDrawn = text.trim();
+        if (lastDrawn) say('drawn', lastDrawn);
+        break;
+      case 'typed':
+        echo ??= say('typed', '');
+        echo.textContent += text;
+        break;
+      case 'rubout':
+        if (echo) echo.textContent = [...echo.textContent].slice(0, -1).join('');
+        break;
+      case 'line-end':
+        echo = null;
+        break;
+      case 'table':
+        showTable(text);
+        break;
+    }
+    describeScreen();
+  }
+
+  function clearWords() {
+    said.replaceChildren();
+    chartWords.replaceChildren();
+    chartWords.hidden = true;
+    echo = null;
+    lastDrawn = '';
+    describeScreen();
+  }
 
   // ---- Measuring ----
 
@@ -174,6 +353,8 @@
     },
     printerReady() { return printerOn.checked; },
     printerWrite,
+    printerClosed,
+    text: programText,
   };
 
   const Endings = {
@@ -189,6 +370,7 @@
     document.body.dataset.exit = code;
     status.textContent = text;
     again.hidden = false;
+    say('page', text);
   }
 
   function start() {
@@ -197,8 +379,10 @@
     reads = waits = 0;
     document.body.dataset.state = 'running';
     delete document.body.dataset.exit;
-    status.textContent = 'Running: type at the screen.';
+    runningText = 'Running: type at the screen.';
+    status.textContent = runningText;
     again.hidden = true;
+    clearWords();
     createBiorhythm({
       page: programSide,
       instantiateWasm(imports, receive) {
@@ -216,4 +400,9 @@
 
   again.addEventListener('click', start);
   start();
+
+  // Offline once visited: the service worker keeps the site's files. A page
+  // opened as a file, or in a browser without service workers, runs without.
+  if ('serviceWorker' in navigator && location.protocol !== 'file:')
+    navigator.serviceWorker.register('sw.js').catch(() => {});
 })();

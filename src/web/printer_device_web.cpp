@@ -9,6 +9,8 @@
 namespace {
 
 EM_JS(int, PagePrinterReady, (), { return Module.page.printerReady() ? 1 : 0; });
+// The report has been printed (or cut short): the page shows and announces it.
+EM_JS(void, PagePrinterClosed, (), { Module.page.printerClosed(); });
 EM_JS(void, PagePrinterWrite, (const char* data, int size),
       { Module.page.printerWrite(HEAPU8.slice(data, data + size)); });
 
@@ -25,7 +27,13 @@ std::size_t PrinterDeviceWrite(const char* data, std::size_t size) {
   return size;
 }
 
-bool PrinterDeviceClose() { return true; }
+bool PrinterDeviceClose() {
+  PagePrinterClosed();
+  return true;
+}
 
-// What was printed stays on the paper.
-bool PrinterDeviceCancel() { return true; }
+// What was printed stays on the paper; the page announces the cut report.
+bool PrinterDeviceCancel() {
+  PagePrinterClosed();
+  return true;
+}

@@ -341,10 +341,28 @@ const Scenarios = {
     const ours = 'a:true Enter:true Backspace:true Escape:true Tab:false ArrowUp:false PageDown:false ' +
                  'Control:false a:true Control:false d:true Control:false f:true Control:false s:true';
     check(await keys() === ours, 'the screen takes other keys than its own');
+    // A control clicked gives the focus back to the screen; one reached by
+    // Tab keeps its own keys (Space, Tab) and sends the others to the screen.
+    const focused = () => page.evaluate(() => document.activeElement.id);
+    const statusText = () => page.evaluate(() => document.getElementById('status').textContent);
     await page.click('#printer-on');
-    check(await keys() === ours.replace(/true/g, 'false'), 'keys are taken while the screen has no focus');
-    await page.click('#screen');
-    check(await page.evaluate(() => document.activeElement.id) === 'screen', 'a click does not give the screen its focus back');
+    await page.click('#printer-on');
+    await page.waitForFunction(() => document.activeElement.id === 'screen', { timeout: 2000 });
+    check(await keys() === ours, 'keys typed after a click on the printer switch do not reach the screen');
+    await page.evaluate(() => document.getElementById('printer-on').focus());
+    check(/does not have the focus/.test(await statusText()), 'the status does not say that the screen has lost the focus');
+    for (const k of [' ', ' ', 'Tab']) await page.keyboard.press(k);
+    await page.evaluate(() => document.getElementById('printer-on').focus());
+    await page.keyboard.press('a');
+    check(await page.evaluate(() => window.prevented.splice(0).join(' ')) === ' :false  :false Tab:false a:true' &&
+          await focused() === 'screen' && await page.evaluate(() => document.getElementById('printer-on').checked),
+          'a control reached by Tab does not keep its own keys or send the others to the screen');
+    check(await statusText() === 'Running: type at the screen.', 'the status did not come back');
+    if (page.mouse) {  // a click at a point: through puppeteer
+      await page.click('#save-paper');
+      await page.mouse.click(5, 5);  // the black margin around the picture
+      check(await focused() === 'screen', 'a click around the picture does not give the screen its focus back');
+    }
     const fullscreen = async () => {
       await page.keyboard.down('Alt');
       await page.keyboard.press('Enter');
@@ -363,8 +381,16 @@ const Scenarios = {
       console.log(`page in ${session.engine}: the print styles are not checked (print media is emulated through DevTools only)`);
     }
     const stored = await page.evaluate(async () => [localStorage.length, sessionStorage.length, document.cookie,
-                                                    (await indexedDB.databases()).length, (await caches.keys()).length]);
-    check(stored.join() === '0,0,,0,0', `the page stored ${stored}`);
+                                                    (await indexedDB.databases()).length]);
+    check(stored.join() === '0,0,,0', `the page stored ${stored}`);
+    // The service worker's caches hold the site's own files and nothing else.
+    const kept = await page.evaluate(async () => {
+      const urls = [];
+      for (const name of typeof caches === 'object' ? await caches.keys() : []) for (const r of await (await caches.open(name)).keys()) urls.push(r.url);
+      return urls.map((url) => new URL(url).pathname);
+    });
+    const site = new Set(['/', ...readdirSync(siteDir).map((name) => `/${name}`)]);
+    check(kept.every((path) => site.has(path)), `the caches hold ${kept.filter((path) => !site.has(path))}`);
     await checkNoProblems(page);
     const old = await openPage(session, undefined, () => { delete window.WebAssembly; });
     const seen = await old.evaluate(() => [document.getElementById('no-wasm').hidden, document.getElementById('desk').hidden]);
