@@ -223,13 +223,15 @@
   // The program's text (display.h's TextKind, in its order) goes to a live
   // log as it is written: each text drawn is an entry of its own, the echo of
   // a line is one entry that grows and shrinks with the typing. The screen's
-  // description (now-shown) is the last text drawn and the line typed since.
+  // description (now-shown) is what was drawn since the last line was typed,
+  // and the line being typed.
   const TextKinds = ['drawn', 'typed', 'rubout', 'line-end', 'message', 'table'];
   const LogLimit = 200;  // entries kept; older ones leave the log
   const said = $('said'), nowShown = $('now-shown'), chartWords = $('chart-words');
   const textDecoder = new TextDecoder();
   let echo = null;       // the entry of the line being typed
-  let lastDrawn = '';
+  let shown = [];        // the texts drawn since the last line was typed
+  let lineEnded = false;
 
   function say(kind, text) {
     const entry = document.createElement('p');
@@ -241,7 +243,7 @@
   }
 
   function describeScreen() {
-    nowShown.textContent = [lastDrawn, echo?.textContent].filter(Boolean).join(' ');
+    nowShown.textContent = [...shown, echo?.textContent].filter(Boolean).join(' ');
   }
 
   function showTable(text) {
@@ -276,8 +278,9 @@
       case 'drawn':
       case 'message':
         echo = null;
-        lastDrawn = text.trim();
-        if (lastDrawn) say('drawn', lastDrawn);
+        if (lineEnded) shown = [];
+        lineEnded = false;
+        if (text.trim()) shown.push(say('drawn', text.trim()).textContent);
         break;
       case 'typed':
         echo ??= say('typed', '');
@@ -288,6 +291,7 @@
         break;
       case 'line-end':
         echo = null;
+        lineEnded = true;
         break;
       case 'table':
         showTable(text);
@@ -301,7 +305,8 @@
     chartWords.replaceChildren();
     chartWords.hidden = true;
     echo = null;
-    lastDrawn = '';
+    shown = [];
+    lineEnded = false;
     describeScreen();
   }
 

@@ -5,11 +5,13 @@
 // Usage: node tests/web/browser_test.mjs SITE_DIR HEADLESS ENGINE SCENARIO...
 // (ctest runs one scenario and engine a test); --list prints the scenarios.
 // Exits 77 (skipped) when the engine is missing or can drive none of them.
-import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
+import { serveSite } from '../../tools/serve_site.mjs';
 import {
+  accessibilityTree, axeViolations, headlessTranscript,
   TypicalLines, check, checkCanvas, checkNoProblems, decodePng, linesInput, missingFor, offeredFile, openPage,
   paperText, pressCtrl, readCanvas, readsBackExactly, runHeadless, setWindowSize, startBrowser, typeLine,
   typeTextLine, waitForEnd, waitForRead, EgaPalette,
@@ -125,6 +127,76 @@ async function checkFit(page, expectedPage, what) {
       check(at(x, y) === want, `${what}: the screen shows ${at(x, y).toString(16)} at device (${x}, ${y}), ` +
             `the canvas ${want.toString(16)}`);
     }
+}
+
+// ---- Words for assistive technology ----
+
+// The report's day rows: for each day, its three letters (blank before birth).
+function reportLetters(lpt1) {
+  const days = new Map();
+  for (const line of lpt1.toString('utf8').split('\r\n')) {
+    const row = /^ +[A-Za-z]+ +[A-Za-z]+ +([0-9]+) +-?[0-9]+ /.exec(line);
+    if (row && line.length >= 71) days.set(Number(row[1]), [line[48], line[59], line[70]]);
+  }
+  return days;
+}
+// The words a listener hears for each of the report's letters.
+const WordsOfLetter = { A: 'high', B: 'above the median', '*': 'at the median', C: 'below the median', D: 'low',
+                        ' ': 'none (before birth)' };
+// Entries the page itself adds to the log, beside the program's text.
+const PageSays = /^(The chart is drawn|The report was printed|The program ended|The program was stopped)/;
+
+// What the tree holds at a prompt: the screen described by what was drawn
+// since the last line and what is typed so far; the log ending with the
+// same texts; on the chart, its table as the transcript has it; and axe-core
+// finds nothing. Returns what a screen reader reads out for the screen.
+async function checkWords(page, line, typed, what) {
+  const tree = await accessibilityTree(page);
+  const spaced = (text) => text.replace(/\s+/g, ' ');  // as a reader speaks it
+  const [screen] = tree.find((n) => tree.name(n) === "The program's screen: type here");
+  check(screen, `${what}: the screen is not in the accessibility tree`);
+  const described = spaced([...line.drawn, typed].filter(Boolean).join(' '));
+  check(spaced(tree.description(screen)) === described,
+        `${what}: the screen is described as "${tree.description(screen)}", not "${described}"`);
+  const [log] = tree.find((n) => tree.role(n) === 'log');
+  check(log && tree.name(log) === 'What the program says', `${what}: no log "What the program says"`);
+  const entries = tree.children(log).map(tree.text).filter((t) => !PageSays.test(t)).map(spaced);
+  const want = [...line.drawn, ...(typed ? [typed] : [])].map(spaced);
+  check(JSON.stringify(entries.slice(-want.length)) === JSON.stringify(want),
+        `${what}: the log ends with ${JSON.stringify(entries.slice(-want.length))}, not ${JSON.stringify(want)}`);
+  if (line.table) {
+    const [table] = tree.find((n) => tree.role(n) === 'table');
+    check(table && tree.name(table) === line.table.caption, `${what}: no table "${line.table.caption}"`);
+    const rows = tree.find((n) => tree.role(n) === 'row', table)
+      .map((row) => tree.children(row).map(tree.text));
+    check(JSON.stringify(rows) === JSON.stringify(line.table.rows), `${what}: the table's rows differ from the transcript`);
+    const headers = tree.find((n) => tree.role(n) === 'columnheader' || tree.role(n) === 'rowheader', table);
+    check(headers.length === 4 + line.table.rows.length - 1, `${what}: the table has ${headers.length} headers`);
+  }
+  const violations = await axeViolations(page);
+  check(violations.length === 0, `${what}: axe-core finds ${violations.join('; ')}`);
+  return `${tree.name(screen)}; ${tree.description(screen)}`;
+}
+
+// The chart's table on the page against the report's letters.
+async function checkTableAgainstReport(page, lpt1) {
+  const tree = await accessibilityTree(page);
+  const [table] = tree.find((n) => tree.role(n) === 'table');
+  const rows = tree.find((n) => tree.role(n) === 'row', table).slice(1).map((row) => tree.children(row).map(tree.text));
+  const letters = reportLetters(lpt1);
+  check(rows.length === letters.size && letters.size >= 28, `the table has ${rows.length} days, the report ${letters.size}`);
+  for (const [day, ...words] of rows) {
+    const want = letters.get(Number(day)).map((letter) => WordsOfLetter[letter]);
+    check(words.join() === want.join(), `day ${day}: the table says ${words}, the report ${want}`);
+  }
+}
+
+// The rectangle of a node in the viewport, and whether it lies wholly in it.
+async function inView(page, selector) {
+  return page.$eval(selector, (e) => {
+    const r = e.getBoundingClientRect();
+    return r.height > 0 && r.top >= 0 && r.left >= 0 && r.bottom <= innerHeight + 0.5 && r.right <= innerWidth + 0.5;
+  });
 }
 
 // ---- Scenarios ----
@@ -324,6 +396,167 @@ const Scenarios = {
     }
   },
 
+  // Chromium only (the accessibility tree comes through its DevTools
+  // protocol). The typical run as a screen reader gets it: at each prompt and
+  // with each line typed, the screen's description and the live log against
+  // the headless transcript, the chart's table against the transcript and
+  // then against the printed report's letters; axe-core at every step.
+  async words(session) {
+    const lines = headlessTranscript(headless, linesInput(TypicalLines));
+    const expected = runHeadless(headless, linesInput(TypicalLines));
+    const page = await openPage(session, Desk);
+    const heard = [];
+    for (let i = 0; i < TypicalLines.length; ++i) {
+      await waitForRead(page, i + 1);
+      heard.push(await checkWords(page, lines[i], '', `read ${i + 1}`));
+      if (lines[i].typed) {
+        await page.keyboard.type(lines[i].typed + 'x');
+        await page.keyboard.press('Backspace');
+        heard.push(await checkWords(page, lines[i], lines[i].typed, `read ${i + 1}, typed`));
+      }
+      await page.keyboard.press('Enter');
+    }
+    await checkEnd(page, expected, 0);
+    await checkTableAgainstReport(page, expected.lpt1);
+    const tree = await accessibilityTree(page);
+    const said = tree.children(tree.find((n) => tree.role(n) === 'log')[0]).map(tree.text);
+    check(said.some((t) => /^The report was printed on the paper .*: 67 lines\./.test(t)), 'the report was not announced');
+    check(said[said.length - 1].startsWith('The program ended'), 'the end was not announced');
+    const violations = await axeViolations(page);
+    check(violations.length === 0, `at the end: axe-core finds ${violations.join('; ')}`);
+    if (process.env.BIORHYTHM_SAY_HEARD) console.log(heard.map((h) => `# ${h}`).join('\n'));
+    return page;
+  },
+
+  // The printed report in view at each window size, with the printer switch
+  // near it, and in view at the chart where it costs the screen no factor;
+  // the paper's text at least 12 CSS pixels; the screen's focus ring shown.
+  async inview(session) {
+    const sizes = [
+      { width: 1440, height: 900, switchAtChart: true }, { width: 1024, height: 768, switchAtChart: true },
+      { width: 800, height: 600, switchAtChart: true },
+      { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true, switchAtChart: true },
+      { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true },
+    ];
+    let page;
+    for (const size of sizes) {
+      const what = `${size.width} x ${size.height}`;
+      page = await openPage(session, { deviceScaleFactor: 1, ...size });
+      for (let i = 0; i < 4; ++i) {
+        await waitForRead(page, i + 1);
+        await typeLine(page, TypicalLines[i]);
+      }
+      await waitForRead(page, 5);
+      check(await page.$eval('#screen-box', (b) => getComputedStyle(b).outlineStyle) !== 'none', `${what}: no focus ring`);
+      if (size.switchAtChart) check(await inView(page, '#printer-on'), `${what}: the printer switch is out of view at the chart`);
+      await typeLine(page, 'Y');
+      await waitForRead(page, 6);
+      check(await inView(page, '#printer-on'), `${what}: the printer switch is out of view after printing`);
+      const firstLine = await page.$eval('#paper', (paper) => {
+        const range = document.createRange();
+        const at = paper.textContent.indexOf('BIORHYTHM MONTHLY REPORT');
+        range.setStart(paper.firstChild, at);
+        range.setEnd(paper.firstChild, at + 24);
+        const r = range.getBoundingClientRect(), box = paper.getBoundingClientRect();
+        return { top: r.top, bottom: r.bottom, inPaper: r.top >= box.top && r.bottom <= box.bottom,
+                 size: parseFloat(getComputedStyle(paper).fontSize) };
+      });
+      check(firstLine.inPaper && firstLine.top >= 0 && firstLine.bottom <= size.height,
+            `${what}: the report's first line is out of view (${firstLine.top} to ${firstLine.bottom})`);
+      check(firstLine.size >= 12, `${what}: the paper's text is ${firstLine.size} px`);
+      check(await page.evaluate(() => document.activeElement.id) === 'screen' ||
+            await page.evaluate(() => document.activeElement.id) === 'typing', `${what}: the screen lost the focus`);
+      await typeLine(page, 'N');
+      await waitForEnd(page);
+      await checkNoProblems(page);
+      if (size !== sizes[sizes.length - 1]) await page.close();
+    }
+    return page;
+  },
+
+  // A paste gives a line every character it takes: 1 MB at the name
+  // prompt, on the screen and on the phone's text field, is the name a
+  // headless run gets from the same megabyte typed (its first 126
+  // characters); a paste of several lines types ahead, line by line.
+  async paste(session) {
+    const megabyte = 'Abc Défghijklmnopqrstuvwxyz '.repeat(37450).slice(0, 1 << 20);
+    const cases = [
+      { target: '#screen', text: megabyte, lines: ['', megabyte, ...TypicalLines.slice(2)], after: TypicalLines.slice(2) },
+      { target: '#typing', text: megabyte, lines: ['', megabyte, ...TypicalLines.slice(2)], after: TypicalLines.slice(2) },
+      { target: '#screen', text: 'Sample\r\n11 20 1955\n7 1994\n', lines: TypicalLines, after: TypicalLines.slice(4) },
+    ];
+    let page;
+    for (const c of cases) {
+      const expected = runHeadless(headless, linesInput(c.lines));
+      page = await openPage(session, Desk);
+      await typeAtPrompts(page, [''], expected.reads);
+      await waitForRead(page, 2);
+      await page.evaluate((selector, text) => {
+        const data = new DataTransfer();
+        data.setData('text/plain', text);
+        document.querySelector(selector).dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+      }, c.target, c.text);
+      if (c.text === megabyte) await page.keyboard.press('Enter');
+      const first = c.lines.length - c.after.length + 1;
+      await typeAtPrompts(page, c.after, expected.reads.slice(first - 1), { firstRead: first });
+      await checkEnd(page, expected, 0);
+      await checkPaper(session, page, expected.lpt1);
+      await checkNoProblems(page);
+      if (c !== cases[cases.length - 1]) await page.close();
+    }
+    return page;
+  },
+
+  // Chromium only (installability through its DevTools protocol). Once
+  // visited, the page runs with the server gone: a reload shows the title
+  // and the typical run goes to its end. Chromium finds no installability
+  // error. A new build published on the same address is taken at the next
+  // visits: its service worker replaces the old cache, and the page gets
+  // the new files.
+  async offline(session) {
+    const site = mkdtempSync(join(tmpdir(), 'biorhythm-site-'));
+    cpSync(siteDir, site, { recursive: true });
+    let { server, url } = await serveSite(site);
+    const port = server.address().port;
+    const stop = () => { server.closeAllConnections(); server.close(); };
+    try {
+      const page = await session.browser.newPage();
+      page.problems = [];
+      page.on('pageerror', (e) => page.problems.push(`page error: ${e.message}`));
+      await page.setViewport(Desk);
+      await page.goto(url, { waitUntil: 'load' });
+      await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+      await page.reload({ waitUntil: 'load' });
+      check(await page.evaluate(() => Boolean(navigator.serviceWorker.controller)), 'the service worker does not control the page');
+      const cdp = await page.createCDPSession();
+      const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+      check(installabilityErrors.length === 0, `Chromium finds the page not installable: ${JSON.stringify(installabilityErrors)}`);
+      stop();
+      await page.reload({ waitUntil: 'load' });
+      const expected = runHeadless(headless, linesInput(TypicalLines));
+      await typeAtPrompts(page, TypicalLines, expected.reads);
+      await checkEnd(page, expected, 0);
+      const names = () => page.evaluate(() => caches.keys());
+      const [old] = await names();
+      // A new build: another page.css, and so another service worker.
+      writeFileSync(join(site, 'page.css'), readFileSync(join(site, 'page.css'), 'utf8') + '/* the next build */\n');
+      const worker = readFileSync(join(site, 'sw.js'), 'utf8');
+      writeFileSync(join(site, 'sw.js'), worker.replace(/const Version = '[0-9a-f]+'/, "const Version = 'next'"));
+      ({ server } = await serveSite(site, port));
+      await page.reload({ waitUntil: 'load' });
+      await page.waitForFunction(async () => (await caches.keys()).join() === 'biorhythm-next', { polling: 200, timeout: 20000 });
+      await page.reload({ waitUntil: 'load' });
+      const css = await page.evaluate(() => fetch('page.css').then((r) => r.text()));
+      check(old !== 'biorhythm-next' && css.endsWith('/* the next build */\n'), 'the new build was not taken');
+      await waitForRead(page, 1);
+      check(page.problems.length === 0, page.problems.join('\n'));
+      await page.close();
+    } finally {
+      stop();
+      rmSync(site, { recursive: true, force: true });
+    }
+  },
+
   // The page itself: focus, which keys' defaults it takes, full screen, the
   // print styles (where print media can be emulated), nothing stored, and a
   // browser without WebAssembly.
@@ -404,6 +637,9 @@ const Scenarios = {
 const CannotDrive = {
   phone: { firefox: 'emulates a phone (touch, its keyboard\'s inserted text) through DevTools',
            webkit: 'emulates a phone (touch, its keyboard\'s inserted text) through DevTools' },
+  words: { firefox: 'reads the accessibility tree through DevTools', webkit: 'reads the accessibility tree through DevTools' },
+  inview: { firefox: 'emulates phones through DevTools', webkit: 'emulates phones through DevTools' },
+  offline: { firefox: 'asks for installability errors through DevTools', webkit: 'asks for installability errors through DevTools' },
 };
 
 // ---- Running ----

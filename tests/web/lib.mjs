@@ -500,3 +500,63 @@ export function runHeadless(headless, input, printer) {
 }
 
 export const linesInput = (lines) => lines.map((l) => l + '\n').join('');
+
+// ---- What assistive technology gets (Chromium's DevTools protocol) ----
+
+// The headless runner's transcript of the program's text for these keys, cut
+// into the lines it reads: for each, the texts drawn before it (trimmed, the
+// empty left out), what was typed on it as it stands at Enter, and the
+// chart's table (caption, then rows of cells) when one came with it.
+export function headlessTranscript(headless, input) {
+  const dir = mkdtempSync(join(tmpdir(), 'biorhythm-transcript-'));
+  try {
+    spawnSync(headless, ['--transcript', join(dir, 'transcript'), '--printer', join(dir, 'LPT1')], { input, cwd: dir });
+    const lines = [{ drawn: [], typed: '', table: null }];
+    for (const line of readFileSync(join(dir, 'transcript'), 'utf8').split('\n').filter(Boolean)) {
+      const at = lines[lines.length - 1], [kind] = line.split(' ', 1), rest = line.slice(kind.length + 1);
+      if (kind === 'drawn' || kind === 'message') {
+        const text = (kind === 'drawn' ? rest.slice(rest.indexOf(' ') + 1) : rest).trim();
+        if (text) at.drawn.push(text);
+      } else if (kind === 'typed') at.typed += rest;
+      else if (kind === 'rubout') at.typed = [...at.typed].slice(0, -1).join('');
+      else if (kind === 'line-end') lines.push({ drawn: [], typed: '', table: null });
+      else if (kind === 'table') at.table = { caption: rest.slice(rest.indexOf(' ') + 1), rows: [] };
+      else if (kind === 'row') at.table.rows.push(rest.split('\t'));
+    }
+    return lines;
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// The page's accessibility tree as Chromium gives it to a screen reader,
+// with a way to find nodes and read the text under them.
+export async function accessibilityTree(page) {
+  const cdp = await page.createCDPSession();
+  const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+  await cdp.detach();
+  const byId = new Map(nodes.map((n) => [n.nodeId, n]));
+  const role = (n) => n.role?.value ?? '';
+  const name = (n) => n.name?.value ?? '';
+  const children = (n) => (n.childIds ?? []).map((id) => byId.get(id)).filter(Boolean);
+  const find = (test, from = nodes.find((n) => !n.parentId)) => {
+    const found = [];
+    const walk = (n) => { if (test(n)) found.push(n); children(n).forEach(walk); };
+    walk(from);
+    return found;
+  };
+  // The text a screen reader reads under a node: its static texts, in order.
+  const text = (n) => find((m) => role(m) === 'StaticText', n).map(name).join('');
+  const description = (n) => n.description?.value ?? '';
+  return { nodes, role, name, children, find, text, description };
+}
+
+// axe-core (pinned in package-lock.json) over the page as it is: its
+// violations, each as "rule: the elements".
+export async function axeViolations(page) {
+  const source = readFileSync(new URL('../../node_modules/axe-core/axe.min.js', import.meta.url), 'utf8');
+  if (!(await page.evaluate(() => typeof window.axe === 'object'))) await page.evaluate(source);
+  const violations = await page.evaluate(async () => (await window.axe.run(document)).violations
+    .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
+  return violations;
+}
