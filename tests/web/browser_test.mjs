@@ -525,7 +525,8 @@ const Scenarios = {
       page.on('pageerror', (e) => page.problems.push(`page error: ${e.message}`));
       await page.setViewport(Desk);
       await page.goto(url, { waitUntil: 'load' });
-      await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+      await page.waitForFunction(() => navigator.serviceWorker?.getRegistration().then((r) => Boolean(r?.active)),
+                                 { polling: 200, timeout: 20000 });
       await page.reload({ waitUntil: 'load' });
       check(await page.evaluate(() => Boolean(navigator.serviceWorker.controller)), 'the service worker does not control the page');
       const cdp = await page.createCDPSession();
