@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/cp437.h"
 #include "platform/framebuffer.h"
 #include "graphics/graph.h"
 #include "support/frames.h"
@@ -253,6 +254,22 @@ TEST_P(EditTest, EchoesOnPageZero) {
   }
   EXPECT_EQ(WhereX(), c.EndColumn);
   EXPECT_EQ(WhereY(), c.EndRow);
+  // A listener's copy of the last line, rebuilt from the text the display
+  // got (characters added, rubbed out one at a time, lines ended), is the
+  // line read, in UTF-8.
+  std::vector<std::string> heard(1);
+  for (const scripted::Text& t : scripted::Texts()) {
+    ASSERT_EQ(t.Page, 0);
+    if (t.Kind == TextKind::Typed) heard.back() += t.Utf8;
+    if (t.Kind == TextKind::LineEnd) heard.emplace_back();
+    if (t.Kind == TextKind::RubOut) {
+      ASSERT_FALSE(heard.back().empty()) << "a rub-out with nothing to rub out";
+      while ((heard.back().back() & 0xC0) == 0x80) heard.back().pop_back();
+      heard.back().pop_back();
+    }
+  }
+  ASSERT_GE(heard.size(), 2u);
+  EXPECT_EQ(heard[heard.size() - 2], Utf8FromCp437(c.Text));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EditTest, ::testing::ValuesIn(EditCases),

@@ -199,6 +199,39 @@ TEST(GraphGlyphs, PaintGlyphCellPaintsTheWholeCell) {
 // The built-in font
 // ---------------------------------------------------------------------------
 
+// What is drawn as text reaches the display as text, in UTF-8, with the page
+// drawn on, whichever font draws it; empty texts say nothing.
+TEST(GraphText, DrawnTextReachesTheDisplayAsUtf8) {
+  OpenGraphicsDevice();
+  SetActivePage(2);
+  OutTextXY(0, 0, "Jos\x82 M\x81ller \xC9\xCD\xBB");
+  OutTextXY(0, 10, "");
+  SetActivePage(1);
+  SetTextStyle(TriplexFont, HorizDir, 2);
+  OutTextXY(0, 40, "Title");
+  const std::vector<scripted::Text>& texts = scripted::Texts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].Kind, TextKind::Drawn);
+  EXPECT_EQ(texts[0].Page, 2);
+  EXPECT_EQ(texts[0].Utf8, "Jos\xC3\xA9 M\xC3\xBCller \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97");  // José Müller ╔═╗
+  EXPECT_EQ(texts[1].Page, 1);
+  EXPECT_EQ(texts[1].Utf8, "Title");
+}
+
+// A page's description is one table text: caption, headings, rows; cells
+// between tabs; drawing nothing.
+TEST(GraphText, DescribePageSendsOneTable) {
+  OpenGraphicsDevice();
+  SetActivePage(2);
+  DescribePage("Caf\x82", {"Day", "Level"}, {{"1", "high"}, {"2", "at the median"}});
+  ASSERT_EQ(scripted::Texts().size(), 1u);
+  const scripted::Text& table = scripted::Texts()[0];
+  EXPECT_EQ(table.Kind, TextKind::Table);
+  EXPECT_EQ(table.Page, 2);
+  EXPECT_EQ(table.Utf8, "Caf\xC3\xA9\nDay\tLevel\n1\thigh\n2\tat the median");
+  EXPECT_EQ(Lit(0, 0, ScreenWidth - 1, ScreenHeight - 1), 0);
+}
+
 TEST(GraphText, DrawsOnlyTheCharacterPixelsInTheColour) {
   OpenGraphicsDevice();
   std::memset(PagePixels(0), 1, PageBytes);
