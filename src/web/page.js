@@ -91,12 +91,14 @@
     typing.value = '';
   }
 
-  // Keys typed while a control of the page has the focus: those the control
-  // does not use (characters other than the space, Backspace, Esc) go to the
-  // program, and the focus goes back to the screen; with no control focused,
-  // every key of ours does.
+  // Keys typed while the screen does not have the focus go to the program,
+  // and the focus back to the screen: on a control of the page, all but the
+  // control's own (Enter, the space; Tab and the arrows are no keys of ours);
+  // anywhere, none with Ctrl or the Mac's Command, which stay the browser's
+  // (Ctrl+C copies from the paper, and must not stop the program).
   function onPageKeyDown(event) {
     if (event.defaultPrevented || event.target === canvas || event.target === typing) return;
+    if (event.ctrlKey || event.metaKey) return;
     const onControl = event.target !== document.body && event.target !== document.documentElement;
     const what = meaning(event);
     if (what === null || event.isComposing) return;
