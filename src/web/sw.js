@@ -3,7 +3,9 @@
 // (a digest of every file it keeps) and the list of files in; a new build is
 // a new worker, which the browser installs at the next visit: it fetches the
 // new files into a cache of their own, then drops the old one. Answers the
-// site's own requests from the cache, anything else from the network.
+// site's own files from the cache, and the page itself from the network
+// while there is one (from the cache when there is none), so a page never
+// sits on an old copy; anything else goes to the network.
 'use strict';
 
 const Version = '@SITE_VERSION@';
@@ -23,7 +25,10 @@ self.addEventListener('activate', (event) => {
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
-  event.respondWith(caches.open(CacheName)
-    .then((cache) => cache.match(request, { ignoreSearch: true }))
-    .then((kept) => kept ?? fetch(request)));
+  const kept = () => caches.open(CacheName).then((cache) => cache.match(request, { ignoreSearch: true }));
+  if (request.mode === 'navigate') {
+    event.respondWith(fetch(request).catch(() => kept().then((page) => page ?? Response.error())));
+    return;
+  }
+  event.respondWith(kept().then((file) => file ?? fetch(request)));
 });

@@ -494,7 +494,10 @@ const Scenarios = {
       await page.evaluate((selector, text) => {
         const data = new DataTransfer();
         data.setData('text/plain', text);
-        document.querySelector(selector).dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+        const paste = new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true });
+        // Some engines leave a made-up paste without the data: give it.
+        if (paste.clipboardData?.getData('text/plain') !== text) Object.defineProperty(paste, 'clipboardData', { value: data });
+        document.querySelector(selector).dispatchEvent(paste);
       }, c.target, c.text);
       if (c.text === megabyte) await page.keyboard.press('Enter');
       const first = c.lines.length - c.after.length + 1;
@@ -593,7 +596,7 @@ const Scenarios = {
           'a control reached by Tab does not keep its own keys or send the others to the screen');
     check(await statusText() === 'Running: type at the screen.', 'the status did not come back');
     if (page.mouse) {  // a click at a point: through puppeteer
-      await page.click('#save-paper');
+      await page.evaluate(() => document.getElementById('printer-on').focus());
       await page.mouse.click(5, 5);  // the black margin around the picture
       check(await focused() === 'screen', 'a click around the picture does not give the screen its focus back');
     }
