@@ -16,7 +16,7 @@
 #include "app/program.h"
 #include "state/runstate.h"
 #include "fuzz_display.h"
-#include "console/cp437.h"
+#include "platform/cp437.h"
 #include "printer/printer.h"
 
 namespace {

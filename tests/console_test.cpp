@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/cp437.h"
+#include "platform/cp437.h"
 #include "platform/framebuffer.h"
 #include "graphics/graph.h"
 #include "support/frames.h"

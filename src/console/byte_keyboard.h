@@ -3,7 +3,7 @@
 // input) and the fuzz targets' display, so both read keys the same way.
 #pragma once
 
-#include "console/cp437.h"
+#include "platform/cp437.h"
 
 // The decoding state between bytes: a character may span several.
 struct ByteKeyboard {

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <deque>
 
-#include "console/cp437.h"
+#include "platform/cp437.h"
 #include "platform/display.h"
 #include "platform/framebuffer.h"
 

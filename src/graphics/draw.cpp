@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/cp437.h"
+#include "platform/cp437.h"
 #include "graphics/device.h"
 #include "platform/display.h"
 #include "platform/framebuffer.h"

@@ -5,7 +5,7 @@
 // is code page 437; it leaves as UTF-8. Touches nothing else.
 #include "printer/printer.h"
 
-#include "console/cp437.h"
+#include "platform/cp437.h"
 #include "printer/printer_device.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "console/cp437.h"
+#include "platform/cp437.h"
 #include "platform/display.h"
 #include "platform/framebuffer.h"
 

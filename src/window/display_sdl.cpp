@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "window/columns.h"
-#include "console/cp437.h"
+#include "platform/cp437.h"
 #include "window/desktop_session.h"
 #include "platform/display.h"
 #include "platform/framebuffer.h"

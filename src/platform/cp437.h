@@ -1,7 +1,9 @@
 // cp437.h -- the PC character set (code page 437) against Unicode, and UTF-8.
 // The program's text is one byte a character in code page 437; what a user
 // types arrives as Unicode, and what reaches the printer leaves as UTF-8.
-// Called by the display backends (typed text) and the printer channel.
+// Shared by every layer that meets text: the console and the display
+// backends (typed text), the graphics device (drawn text, as the seam's
+// UTF-8) and the printer channel.
 #pragma once
 
 #include <cstdint>

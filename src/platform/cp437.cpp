@@ -1,6 +1,6 @@
 // cp437.cpp -- code page 437's upper half as Unicode, and a UTF-8 reader and
 // writer. Pure functions over one table; touches nothing else.
-#include "console/cp437.h"
+#include "platform/cp437.h"
 
 namespace {
 
