@@ -52,14 +52,17 @@ for set in ${target_sets[$target]}; do
   unset -n members
 done
 
-# The browser tests drive Chromium and Firefox with puppeteer-core, pinned in
-# package-lock.json: npm ci once the Debian packages are in, with no browser
-# download. Only when the target has the browser set and all went well.
+# The browser tests drive Chromium and Firefox with puppeteer-core and check
+# the page with axe-core, both pinned in package-lock.json: npm ci once the
+# Debian packages are in, with no browser download, whenever node_modules is
+# missing or older than the lock file (npm ci leaves its own copy of the lock
+# in node_modules). Only when the target has the browser set and all went well.
 install_npm_packages() {
   local status=$? root
   [ "$status" -eq 0 ] || return
   root="$(cd "$(dirname "$0")/.." && pwd)"
-  if [ ! -d "$root/node_modules/puppeteer-core" ]; then
+  if [ ! -f "$root/node_modules/.package-lock.json" ] ||
+     [ "$root/package-lock.json" -nt "$root/node_modules/.package-lock.json" ]; then
     (cd "$root" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund) || exit 1
   fi
 }
