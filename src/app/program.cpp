@@ -3,14 +3,14 @@
 // console.h and printer.h.
 #include "app/program.h"
 
-#include "state/runstate.h"
+#include "console/console.h"
 #include "dialogs/dialogs.h"
+#include "graphics/graph.h"
 #include "output/chart.h"
 #include "output/report.h"
-#include "console/console.h"
-#include "graphics/graph.h"
 #include "printer/printer.h"
 #include "rhythm/rhythm.h"
+#include "state/runstate.h"
 #include "title/title.h"
 
 namespace {

@@ -15,10 +15,10 @@
 
 namespace {
 
-constexpr std::size_t MaxLineLength = 126;  // characters of a line, CR LF not counted
-constexpr std::size_t MaxTokenLength = 32;  // characters of a number token that count
-constexpr std::size_t TypeAheadLimit = 256; // keys held from a Delay; more are dropped
-constexpr int FirstCharacter = 32;          // key codes typed as characters: code page 437
+constexpr std::size_t MaxLineLength = 126;   // characters of a line, CR LF not counted
+constexpr std::size_t MaxTokenLength = 32;   // characters of a number token that count
+constexpr std::size_t TypeAheadLimit = 256;  // keys held from a Delay; more are dropped
+constexpr int FirstCharacter = 32;           // key codes typed as characters: code page 437
 constexpr int LastCharacter = 255;
 constexpr char CarriageReturn = 13;
 constexpr char LineFeed = 10;
@@ -132,7 +132,9 @@ bool EditLine(std::string& typed, int key) {
     case KeyBackspace:
     case KeyCtrlS: RubOut(typed); break;
     case KeyEscape:
-    case KeyCtrlA: while (!typed.empty()) RubOut(typed); break;
+    case KeyCtrlA:
+      while (!typed.empty()) RubOut(typed);
+      break;
     case KeyCtrlD: RecallPrevious(typed, false); break;
     case KeyCtrlF: RecallPrevious(typed, true); break;
     default:
@@ -149,8 +151,7 @@ bool EditLine(std::string& typed, int key) {
 void TakeLine() {
   DisplayWaitBegins(WaitKind::Read, 0);
   std::string typed;
-  while (!EditLine(typed, NextTypedKey())) {
-  }
+  while (!EditLine(typed, NextTypedKey())) {}
   NewRow();
   DisplayText(TextKind::LineEnd, 0, "");
   Console.Previous = typed;
@@ -228,9 +229,7 @@ std::string TakeToken() {
 
 // ---- The interface ----
 
-void InitConsole() {
-  Console = ConsoleRecord{};
-}
+void InitConsole() { Console = ConsoleRecord{}; }
 
 void GotoXY(int column, int row) {
   if (column < 1 || column > ConsoleColumns || row < 1 || row > ConsoleRows) return;

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "state/runstate.h"
 #include "console/console.h"
 #include "graphics/graph.h"
 #include "rhythm/rhythm.h"
+#include "state/runstate.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ constexpr int32_t CenturyAdded = 1900;
 constexpr int32_t FirstYear = 1901;
 constexpr int32_t LastYear = 2600;
 
-constexpr int BirthDateShownMs = 5000;  // the echo and messages stay this long
-constexpr int ChartCheckShownMs = 4000; // after each failed chart-month check
+constexpr int BirthDateShownMs = 5000;   // the echo and messages stay this long
+constexpr int ChartCheckShownMs = 4000;  // after each failed chart-month check
 
 struct MessageLine {
   int Y;

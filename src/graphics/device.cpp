@@ -62,12 +62,12 @@ constexpr unsigned char ZeroSumByte(std::initializer_list<unsigned char> bytes) 
 }  // namespace
 
 // Our driver's first 24 bytes; its last one is worked out from them.
-#define EGAVGA_DRIVER_FIELDS                                                      \
-  'B', 'G', 'D', 'V', DriverVersion, 'E', 'G', 'A', 'V', 'G', 'A', 0, 0,         \
-      3, EgaDriver, Ega64Driver, VgaDriver,                                       \
+#define EGAVGA_DRIVER_FIELDS                                                                                   \
+  'B', 'G', 'D', 'V', DriverVersion, 'E', 'G', 'A', 'V', 'G', 'A', 0, 0, 3, EgaDriver, Ega64Driver, VgaDriver, \
       EgaLoMode, ScreenWidth & 0xFF, ScreenWidth >> 8, ScreenHeight, 0, 16, PageCount
 extern const unsigned char EgaVgaDriverData[] = {
-    EGAVGA_DRIVER_FIELDS, ZeroSumByte({EGAVGA_DRIVER_FIELDS}),
+    EGAVGA_DRIVER_FIELDS,
+    ZeroSumByte({EGAVGA_DRIVER_FIELDS}),
 };
 #undef EGAVGA_DRIVER_FIELDS
 
@@ -80,8 +80,8 @@ struct DriverFile {
 // The file each adapter's driver is looked for in when no registered driver
 // serves it.
 constexpr DriverFile DriverFiles[] = {
-    {1, "CGA"},  {2, "CGA"},  {3, "EGAVGA"}, {4, "EGAVGA"}, {5, "EGAMONO"},
-    {6, "IBM8514"}, {7, "HERC"}, {8, "ATT"}, {9, "EGAVGA"}, {10, "PC3270"},
+    {1, "CGA"},     {2, "CGA"},  {3, "EGAVGA"}, {4, "EGAVGA"}, {5, "EGAMONO"},
+    {6, "IBM8514"}, {7, "HERC"}, {8, "ATT"},    {9, "EGAVGA"}, {10, "PC3270"},
 };
 
 struct FontName {
@@ -89,7 +89,10 @@ struct FontName {
   char Name[5];
 };
 constexpr FontName FontNames[] = {
-    {TriplexFont, "TRIP"}, {SmallFont, "LITT"}, {SansSerifFont, "SANS"}, {GothicFont, "GOTH"},
+    {TriplexFont, "TRIP"},
+    {SmallFont, "LITT"},
+    {SansSerifFont, "SANS"},
+    {GothicFont, "GOTH"},
 };
 
 // The line styles 0..3 as 16-pixel patterns, the first pixel of a line in
@@ -175,8 +178,7 @@ int16_t LoadDriver(int driver, const std::string& path) {
   std::vector<unsigned char> blob;
   if (!ReadDriverFile(path, name, blob)) return grFileNotFound;
   DriverInfo info{};
-  if (blob.empty() || CheckDriver(blob.data(), info) != grOk || !Serves(info, driver))
-    return grInvalidDriver;
+  if (blob.empty() || CheckDriver(blob.data(), info) != grOk || !Serves(info, driver)) return grInvalidDriver;
   Device.Driver = info;
   return grOk;
 }

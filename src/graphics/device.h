@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "platform/framebuffer.h"
 #include "graphics/graph.h"
+#include "platform/framebuffer.h"
 
 // Whether a mode is open. A driver is loaded exactly while a mode is open:
 // InitGraph loads it and opens the mode together, CloseGraph drops both.
@@ -14,16 +14,16 @@ enum class DeviceState { Closed, Open };
 
 // What the drawing operations draw with; a mode's opening resets it.
 struct DrawingState {
-  int X = 0, Y = 0;              // the current position
-  uint8_t Colour = 15;           // lines and text
-  uint8_t BkColour = 0;          // kept only to refuse a wrong one (the palette is fixed)
-  int LineStyle = SolidLn;       // SolidLn .. 4 (the caller's pattern)
-  uint16_t LinePattern = 0xFFFF; // the style's 16 pixels, the first in the top bit
-  int Thickness = NormWidth;     // NormWidth .. ThickWidth
-  int FillPattern = SolidFill;   // or 0: the fill paints colour 0
+  int X = 0, Y = 0;               // the current position
+  uint8_t Colour = 15;            // lines and text
+  uint8_t BkColour = 0;           // kept only to refuse a wrong one (the palette is fixed)
+  int LineStyle = SolidLn;        // SolidLn .. 4 (the caller's pattern)
+  uint16_t LinePattern = 0xFFFF;  // the style's 16 pixels, the first in the top bit
+  int Thickness = NormWidth;      // NormWidth .. ThickWidth
+  int FillPattern = SolidFill;    // or 0: the fill paints colour 0
   uint8_t FillColour = 15;
-  int Font = DefaultFont;        // or a registered stroked font
-  int TextSize = 1;              // the font's scale
+  int Font = DefaultFont;  // or a registered stroked font
+  int TextSize = 1;        // the font's scale
 };
 
 // A registered or loaded driver: the adapters it serves, its one mode.
@@ -40,14 +40,14 @@ struct DeviceRecord {
   // Cache-line aligned: whole-page passes run at the same speed in every build.
   alignas(64) uint8_t Pages[PageCount][PageBytes];
   DeviceState State;
-  int16_t Mode;                         // the open mode; -1 while Closed
-  int16_t Pending;                      // the graphics result GraphResult returns
-  char DriverFileName[13];              // the driver file last looked for, for -3 and -4
-  bool DriverRegistered;                // EGAVGA handed over by RegisterBGIdriver
-  DriverInfo Driver;                    // the registered or loaded driver
+  int16_t Mode;                           // the open mode; -1 while Closed
+  int16_t Pending;                        // the graphics result GraphResult returns
+  char DriverFileName[13];                // the driver file last looked for, for -3 and -4
+  bool DriverRegistered;                  // EGAVGA handed over by RegisterBGIdriver
+  DriverInfo Driver;                      // the registered or loaded driver
   const unsigned char* Fonts[FontSlots];  // registered stroked fonts by number
-  int ShownPage;                        // the page the display shows
-  int DrawnPage;                        // the active page, drawn on
+  int ShownPage;                          // the page the display shows
+  int DrawnPage;                          // the active page, drawn on
   DrawingState Draw;
 };
 extern DeviceRecord Device;

@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/cp437.h"
 #include "graphics/device.h"
-#include "platform/display.h"
-#include "platform/framebuffer.h"
 #include "graphics/graph.h"
 #include "graphics/strokefont.h"
+#include "platform/cp437.h"
+#include "platform/display.h"
+#include "platform/framebuffer.h"
 
 namespace {
 
@@ -283,8 +283,8 @@ void OutTextXY(int x, int y, const std::string& text) {
     BitmapText(x, y, text);
     return;
   }
-  DrawStrokedText(Device.Fonts[draw.Font], draw.TextSize, x, y,
-                  reinterpret_cast<const unsigned char*>(text.data()), text.size(), draw.Colour);
+  DrawStrokedText(Device.Fonts[draw.Font], draw.TextSize, x, y, reinterpret_cast<const unsigned char*>(text.data()),
+                  text.size(), draw.Colour);
 }
 
 namespace {
@@ -314,6 +314,4 @@ void PaintGlyphCell(int page, int x, int y, unsigned char ch, uint8_t fg, uint8_
     }
 }
 
-void PlotSolidLine(int x1, int y1, int x2, int y2, uint8_t colour) {
-  PatternLine(x1, y1, x2, y2, 0xFFFF, colour);
-}
+void PlotSolidLine(int x1, int y1, int x2, int y2, uint8_t colour) { PatternLine(x1, y1, x2, y2, 0xFFFF, colour); }

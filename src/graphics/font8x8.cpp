@@ -16,7 +16,7 @@ constexpr int GlyphCount = 224;  // 32..255
 constexpr int FirstJoining = 176;
 constexpr int LastJoining = 223;
 static_assert(FirstGlyph + GlyphCount == 256, "a glyph for every code from 32 up");
-constexpr int BandGlyphs = 8;   // glyphs side by side in one band of the art below
+constexpr int BandGlyphs = 8;  // glyphs side by side in one band of the art below
 constexpr std::size_t BandWidth = BandGlyphs * 9 - 1;
 
 // Eight glyphs per band, eight rows each; '#' is a lit pixel. An accented
@@ -319,7 +319,10 @@ constexpr bool ArtIsWellFormed() {
 static_assert(ArtIsWellFormed(),
               "glyph art rows must be 8 cells of '.'/'#' with the right column blank outside 176..223");
 
+// The formatter takes the product below for a pointer type.
+// clang-format off
 constexpr std::array<uint8_t, GlyphCount * 8> Glyphs = BuildGlyphs();
+// clang-format on
 constexpr uint8_t Blank[8] = {};  // the control codes 0..31
 
 }  // namespace

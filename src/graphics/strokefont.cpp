@@ -32,8 +32,8 @@ const unsigned char* Points(const unsigned char* font) {
 }
 
 // One glyph whose left bound sits penUnits from the text's left edge.
-void DrawGlyph(const unsigned char* font, const unsigned char* entry, int penUnits, int quarters,
-               int x, int y, uint8_t colour) {
+void DrawGlyph(const unsigned char* font, const unsigned char* entry, int penUnits, int quarters, int x, int y,
+               uint8_t colour) {
   const unsigned char* point = Points(font) + 2 * U16(entry + GlyphFirstPointOffset);
   int count = U16(entry + GlyphPointCountOffset), left = S8(entry[GlyphLeftOffset]);
   int top = S8(font[StrokeTopOffset]);
@@ -55,8 +55,8 @@ void DrawGlyph(const unsigned char* font, const unsigned char* entry, int penUni
 
 }  // namespace
 
-void DrawStrokedText(const unsigned char* font, int size, int x, int y,
-                     const unsigned char* text, std::size_t length, uint8_t colour) {
+void DrawStrokedText(const unsigned char* font, int size, int x, int y, const unsigned char* text, std::size_t length,
+                     uint8_t colour) {
   int quarters = Quarters(size), penUnits = 0;
   for (std::size_t i = 0; i < length; ++i) {
     const unsigned char* entry = GlyphEntry(font, text[i]);
@@ -66,11 +66,11 @@ void DrawStrokedText(const unsigned char* font, int size, int x, int y,
   }
 }
 
-int StrokedTextWidth(const unsigned char* font, int size, const unsigned char* text,
-                     std::size_t length) {
+int StrokedTextWidth(const unsigned char* font, int size, const unsigned char* text, std::size_t length) {
   int units = 0;
   for (std::size_t i = 0; i < length; ++i)
-    if (const unsigned char* entry = GlyphEntry(font, text[i])) units += S8(entry[GlyphRightOffset]) - S8(entry[GlyphLeftOffset]);
+    if (const unsigned char* entry = GlyphEntry(font, text[i]))
+      units += S8(entry[GlyphRightOffset]) - S8(entry[GlyphLeftOffset]);
   return Scale(units, Quarters(size));
 }
 

@@ -54,11 +54,10 @@ constexpr uint32_t StrokeChecksum(const unsigned char* bytes, std::size_t count)
 // Draws text with the stroked font blob (already validated) at the given
 // size, its top-left corner at (x, y), in colour, solid, clipped at the
 // screen's edges. Called by OutTextXY.
-void DrawStrokedText(const unsigned char* font, int size, int x, int y,
-                     const unsigned char* text, std::size_t length, uint8_t colour);
+void DrawStrokedText(const unsigned char* font, int size, int x, int y, const unsigned char* text, std::size_t length,
+                     uint8_t colour);
 // Width in pixels of text at the given size (sum of the advances).
-int StrokedTextWidth(const unsigned char* font, int size, const unsigned char* text,
-                     std::size_t length);
+int StrokedTextWidth(const unsigned char* font, int size, const unsigned char* text, std::size_t length);
 // Height in pixels of the capitals at the given size (top to baseline).
 int StrokedTextHeight(const unsigned char* font, int size);
 

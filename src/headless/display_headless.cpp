@@ -30,21 +30,21 @@ namespace {
 // A file of whole lines (the trace, the transcript), open from the arguments
 // to the end.
 struct LineFile {
-  std::string Path;           // empty: not asked for
+  std::string Path;  // empty: not asked for
   int Fd = -1;
-  off_t Length = 0;           // bytes of whole lines written to it
+  off_t Length = 0;  // bytes of whole lines written to it
 };
 
 struct HeadlessRecord {
-  int64_t ClockMs = 0;        // virtual: moves only when a timed wait runs out
-  std::string FramesDir;      // --frames; empty: no frame files
-  LineFile Trace;             // --trace
-  LineFile Transcript;        // --transcript
-  std::string PendingTyped;   // echoed characters not yet in the transcript
-  int FrameNumber = 0;        // of the last frame written
-  bool InputEnded = false;    // standard input reached its end (or failed)
-  ByteKeyboard Keyboard;      // standard input's UTF-8 decoding between bytes
-  unsigned char Buffer[4096]; // standard input read ahead
+  int64_t ClockMs = 0;         // virtual: moves only when a timed wait runs out
+  std::string FramesDir;       // --frames; empty: no frame files
+  LineFile Trace;              // --trace
+  LineFile Transcript;         // --transcript
+  std::string PendingTyped;    // echoed characters not yet in the transcript
+  int FrameNumber = 0;         // of the last frame written
+  bool InputEnded = false;     // standard input reached its end (or failed)
+  ByteKeyboard Keyboard;       // standard input's UTF-8 decoding between bytes
+  unsigned char Buffer[4096];  // standard input read ahead
   std::size_t BufferLength = 0;
   std::size_t BufferPos = 0;
 };
@@ -225,8 +225,7 @@ void TraceMoment(const std::string& what) {
 // not its end.
 void WaitForInput() {
   pollfd input{0, POLLIN, 0};
-  while (poll(&input, 1, -1) < 0 && errno == EINTR) {
-  }
+  while (poll(&input, 1, -1) < 0 && errno == EINTR) {}
 }
 
 // One read of standard input: its bytes, 0 at its end, -1 when it failed.

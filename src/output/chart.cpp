@@ -7,26 +7,26 @@
 #include <string>
 #include <vector>
 
-#include "state/runstate.h"
 #include "console/console.h"
 #include "graphics/graph.h"
 #include "rhythm/rhythm.h"
+#include "state/runstate.h"
 
 namespace {
 
 constexpr int ChartPage = 2;
-constexpr int DayStep = 20;      // pixels per day
-constexpr int CurveLeft = 5;     // x of the point before day 1
+constexpr int DayStep = 20;   // pixels per day
+constexpr int CurveLeft = 5;  // x of the point before day 1
 constexpr int MedianY = 120;
 constexpr int FrameTop = 60;
 constexpr int FrameBottom = 180;
 
-constexpr int HeaderColour = 9;  // light blue
-constexpr int MonthColour = 12;  // light red
-constexpr int FrameColour = 15;  // white
-constexpr int LabelColour = 14;  // yellow
-constexpr int LegendColour = 13; // light magenta
-constexpr int MedianColour = 7;  // light grey
+constexpr int HeaderColour = 9;   // light blue
+constexpr int MonthColour = 12;   // light red
+constexpr int FrameColour = 15;   // white
+constexpr int LabelColour = 14;   // yellow
+constexpr int LegendColour = 13;  // light magenta
+constexpr int MedianColour = 7;   // light grey
 constexpr int QuestionColour = 15;
 
 const char* const OddDayLabels = "1    3    5    7    9   11   13   15   17   19   21   23   25   27";
@@ -60,8 +60,8 @@ struct ClassWords {
   const char* Words;
 };
 const ClassWords ClassWordTable[] = {
-    {'A', "high"}, {'B', "above the median"}, {'*', "at the median"},
-    {'C', "below the median"}, {'D', "low"}, {NoClass, "none (before birth)"},
+    {'A', "high"}, {'B', "above the median"},        {'*', "at the median"}, {'C', "below the median"},
+    {'D', "low"},  {NoClass, "none (before birth)"},
 };
 
 const char* WordsOf(char letter) {
@@ -172,8 +172,8 @@ void DescribeCurves(const std::string (&classes)[RhythmCount]) {
     rows.push_back(row);
   }
   DescribePage("Biorhythm of " + RunState.PersonName + ", born " + RunState.SavedBirthMonthText + "/" +
-                   RunState.SavedBirthDayText + "/" + RunState.SavedBirthYearText + ", for " +
-                   RunState.MonthName + " " + RunState.ChartYearText,
+                   RunState.SavedBirthDayText + "/" + RunState.SavedBirthYearText + ", for " + RunState.MonthName +
+                   " " + RunState.ChartYearText,
                headings, rows);
 }
 

@@ -2,9 +2,9 @@
 // on the printer channel. Walks RunState's day fields past the month's end.
 #include "output/report.h"
 
-#include "state/runstate.h"
 #include "printer/printer.h"
 #include "rhythm/rhythm.h"
+#include "state/runstate.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 // Key codes DisplayNextKey returns besides typed characters, which come as
 // their code page 437 codes (32..255: ASCII, then the accented letters,
 // symbols and box-drawing characters of the PC's set).
-constexpr int KeyNone = -1;          // the deadline passed first
+constexpr int KeyNone = -1;  // the deadline passed first
 constexpr int KeyEnter = 0x0D;
 constexpr int KeyBackspace = 0x08;
 constexpr int KeyEscape = 0x1B;
@@ -21,8 +21,8 @@ constexpr int KeyCtrlA = 0x01;
 constexpr int KeyCtrlD = 0x04;
 constexpr int KeyCtrlF = 0x06;
 constexpr int KeyCtrlS = 0x13;
-constexpr int KeyBreak = 0x03;       // Ctrl-Break
-constexpr int KeyClosed = 0x100;     // the window was closed / input ended
+constexpr int KeyBreak = 0x03;    // Ctrl-Break
+constexpr int KeyClosed = 0x100;  // the window was closed / input ended
 
 enum class WaitKind { Delay, Read };
 

@@ -31,9 +31,8 @@ bool WritePng(std::FILE* file, const uint8_t* pixels, int width, int height) {
     return false;
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[16];
   for (int i = 0; i < 16; ++i) {
     palette[i].red = static_cast<png_byte>(EgaPalette[i] >> 16);
@@ -44,8 +43,7 @@ bool WritePng(std::FILE* file, const uint8_t* pixels, int width, int height) {
   // Frames are written often; fast compression keeps the headless runner quick.
   png_set_compression_level(png, 1);
   png_write_info(png, info);
-  for (int y = 0; y < height; ++y)
-    png_write_row(png, pixels + static_cast<std::ptrdiff_t>(y) * width);
+  for (int y = 0; y < height; ++y) png_write_row(png, pixels + static_cast<std::ptrdiff_t>(y) * width);
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return true;
@@ -53,8 +51,7 @@ bool WritePng(std::FILE* file, const uint8_t* pixels, int width, int height) {
 
 }  // namespace
 
-bool WriteIndexedPngTemp(const std::string& path, std::string& tempPath, const uint8_t* pixels, int width,
-                         int height) {
+bool WriteIndexedPngTemp(const std::string& path, std::string& tempPath, const uint8_t* pixels, int width, int height) {
   if (width <= 0 || height <= 0) return false;
   for (int i = 0; i < width * height; ++i)
     if (pixels[i] > 15) return false;  // no colour outside the palette

@@ -12,5 +12,4 @@
 bool WriteIndexedPng(const std::string& path, const uint8_t* pixels, int width, int height);
 // The same picture, whole, in a new temporary file beside path, left there
 // under tempPath for the caller to link or rename (tempfile.h).
-bool WriteIndexedPngTemp(const std::string& path, std::string& tempPath, const uint8_t* pixels, int width,
-                         int height);
+bool WriteIndexedPngTemp(const std::string& path, std::string& tempPath, const uint8_t* pixels, int width, int height);

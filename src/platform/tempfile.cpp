@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int NameAttempts = 16;          // names tried when the first is taken
+constexpr int NameAttempts = 16;  // names tried when the first is taken
 const int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // The temporary name in progress, for the signal handler: a plain buffer,

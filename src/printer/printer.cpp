@@ -66,7 +66,8 @@ void Emit(const std::string& bytes) {
 // takes two or three bytes, yet one place of the field.
 std::string Field(const std::string& value, int width) {
   std::size_t pad = width > 0 && static_cast<std::size_t>(width) > value.size()
-                        ? static_cast<std::size_t>(width) - value.size() : 0;
+                        ? static_cast<std::size_t>(width) - value.size()
+                        : 0;
   return Utf8FromCp437(std::string(pad, ' ') + value);
 }
 

@@ -20,7 +20,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int DeviceFd = -1;         // open from a job's first byte to its end
+int DeviceFd = -1;             // open from a job's first byte to its end
 bool DeviceIsCommand = false;  // DeviceFd is the standard input of a command
 
 constexpr char CommandMark = '|';  // a path "|COMMAND" names a command

@@ -6,9 +6,8 @@
 // get one more day in a leap year (see MonthStart). Index 0 is unused.
 const int16_t MonthStartTable[13] = {0, 1, 32, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335};
 
-const char* const MonthNameTable[13] = {
-    "",     "January", "Febuary", "March",     "April",   "May",      "June",
-    "July", "August",  "September", "October", "November", "December"};
+const char* const MonthNameTable[13] = {"",     "January", "Febuary",   "March",   "April",    "May",     "June",
+                                        "July", "August",  "September", "October", "November", "December"};
 
 // Eight characters each: the report's rows line up on them.
 const char* const WeekdayNameTable[7] = {"Monday  ", "Tuesday ", "Wednsday", "Thursday",
@@ -39,12 +38,9 @@ void SetWeekday(int32_t index) {
 
 }  // namespace
 
-bool IsLeapYear(int32_t year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
+bool IsLeapYear(int32_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
-int32_t DayCountTo(int32_t birthMonth, int32_t birthDay, int32_t birthYear,
-                   int32_t targetMonth, int32_t targetYear) {
+int32_t DayCountTo(int32_t birthMonth, int32_t birthDay, int32_t birthYear, int32_t targetMonth, int32_t targetYear) {
   // Days from 1 January of the birth year to 1 January of the target year.
   int32_t count = 0;
   int32_t year = birthYear;
@@ -69,14 +65,13 @@ void ComputeWeekdayBase() {
   RunState.SavedBirthDay = RunState.BirthDay;
   RunState.SavedBirthYear = RunState.BirthYear;
   // Every accepted birth date lies after the origin, so the count is negative.
-  RunState.WeekdayBase = -DayCountTo(RunState.BirthMonth, RunState.BirthDay, RunState.BirthYear, 1,
-                                     WeekdayOriginYear);
+  RunState.WeekdayBase = -DayCountTo(RunState.BirthMonth, RunState.BirthDay, RunState.BirthYear, 1, WeekdayOriginYear);
   RunState.DayCount = 0;
 }
 
 void ComputeChartMonth() {
-  RunState.DayCount = DayCountTo(RunState.BirthMonth, RunState.BirthDay, RunState.BirthYear,
-                                 RunState.ChartMonth, RunState.ChartYear);
+  RunState.DayCount = DayCountTo(RunState.BirthMonth, RunState.BirthDay, RunState.BirthYear, RunState.ChartMonth,
+                                 RunState.ChartYear);
   RunState.DaysInMonth = MonthLength(RunState.ChartMonth, RunState.ChartYear);
   RunState.MonthName = MonthNameTable[RunState.ChartMonth];
   // The sum is the 1st's distance from the origin, at least 365 for any

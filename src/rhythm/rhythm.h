@@ -8,14 +8,13 @@
 #include "state/runstate.h"
 
 // Calendar.
-extern const int16_t MonthStartTable[13];        // day of the year of each month's 1st, [1..12]
-extern const char* const MonthNameTable[13];     // [1..12], "Febuary" as it stands
-extern const char* const WeekdayNameTable[7];    // 0 = "Monday  " .. 6 = "Sunday  ", 8 characters each
+extern const int16_t MonthStartTable[13];      // day of the year of each month's 1st, [1..12]
+extern const char* const MonthNameTable[13];   // [1..12], "Febuary" as it stands
+extern const char* const WeekdayNameTable[7];  // 0 = "Monday  " .. 6 = "Sunday  ", 8 characters each
 
 bool IsLeapYear(int32_t year);
 // Days from the birth date to the 1st of the target month: 0 on that day, negative before.
-int32_t DayCountTo(int32_t birthMonth, int32_t birthDay, int32_t birthYear,
-                   int32_t targetMonth, int32_t targetYear);
+int32_t DayCountTo(int32_t birthMonth, int32_t birthDay, int32_t birthYear, int32_t targetMonth, int32_t targetYear);
 uint16_t MonthLength(int32_t month, int32_t year);
 void ComputeWeekdayBase();
 void ComputeChartMonth();
@@ -27,14 +26,14 @@ enum Rhythm { Physical, Emotional, Intellectual, RhythmCount };
 struct RhythmInfo {
   const char* Name;
   int32_t Period;
-  int Colour;                                   // of the curve and its legend sample
+  int Colour;  // of the curve and its legend sample
   int32_t RunStateRecord::*Phase;
   char RunStateRecord::*Class;
   int16_t RunStateRecord::*ChartPhase;
 };
 extern const RhythmInfo RhythmTable[RhythmCount];
 
-constexpr char NoClass = ' ';                   // a day before the birth date
+constexpr char NoClass = ' ';  // a day before the birth date
 // The class letter and chart level (y) of a phase; false when it has none.
 bool ClassifyPhase(Rhythm rhythm, int32_t phase, char& letter, int16_t& level);
 int32_t AdvancePhase(Rhythm rhythm, int32_t phase);

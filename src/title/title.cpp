@@ -18,11 +18,11 @@ void* StreakImage1 = nullptr;
 void* StreakImage2 = nullptr;
 
 struct TitleFigure {
-  const char* Name;                       // where a failed allocation is reported
+  const char* Name;  // where a failed allocation is reported
   const std::vector<FigureStep>* Steps;
-  int X1, Y1, X2, Y2;                     // the rectangle saved, black around the figure included
-  int PutX, PutY;                         // where the saved image lands on the title page
-  int PauseMs;                            // the wait after it appears
+  int X1, Y1, X2, Y2;  // the rectangle saved, black around the figure included
+  int PutX, PutY;      // where the saved image lands on the title page
+  int PauseMs;         // the wait after it appears
   void** Image;
 };
 
@@ -37,8 +37,8 @@ const TitleFigure TitleFigures[] = {
 constexpr int CreditColour = 9;  // light blue
 const char* const CreditLines[] = {"Biorhythm charting", "for body, mood and mind", "by the Orvenal team"};
 const char* const VersionLabel = BIORHYTHM_VERSION_LABEL;
-constexpr int TitleColour = 4;   // red
-constexpr int PenColour = 14;    // yellow: what the chart loop expects to find
+constexpr int TitleColour = 4;  // red
+constexpr int PenColour = 14;   // yellow: what the chart loop expects to find
 constexpr int TitleFontSize = 2;
 constexpr int TitleHoldMs = 3000;
 

@@ -37,8 +37,7 @@ std::vector<ColumnTap> PlanColumns(int width) {
   return columns;
 }
 
-void ColourRow(const uint8_t* row, const std::vector<ColumnTap>& columns, const uint32_t colours[16],
-               uint32_t* out) {
+void ColourRow(const uint8_t* row, const std::vector<ColumnTap>& columns, const uint32_t colours[16], uint32_t* out) {
   for (const ColumnTap& tap : columns) {
     uint8_t a = row[tap.Left] & 15, b = row[tap.Right] & 15;
     *out++ = tap.Weight && a != b ? Blend(colours[a], colours[b], tap.Weight) : colours[a];

@@ -19,5 +19,4 @@ struct ColumnTap {
 std::vector<ColumnTap> PlanColumns(int width);
 // One page row (palette indices) as a picture row of columns.size() pixels
 // in colour; colours maps a palette index to 0xAARRGGBB.
-void ColourRow(const uint8_t* row, const std::vector<ColumnTap>& columns, const uint32_t colours[16],
-               uint32_t* out);
+void ColourRow(const uint8_t* row, const std::vector<ColumnTap>& columns, const uint32_t colours[16], uint32_t* out);

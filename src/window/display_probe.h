@@ -6,10 +6,10 @@
 #pragma once
 
 enum class ServerAnswer {
-  NoServer,   // no socket to connect to, or no way to name one
-  Answered,   // it spoke its protocol back
-  Broken,     // it took the connection, then hung up, answered junk or kept silent
-  NotAsked,   // a server this probe does not reach (X over the network)
+  NoServer,  // no socket to connect to, or no way to name one
+  Answered,  // it spoke its protocol back
+  Broken,    // it took the connection, then hung up, answered junk or kept silent
+  NotAsked,  // a server this probe does not reach (X over the network)
 };
 
 struct CompositorAnswer {

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "window/columns.h"
 #include "platform/cp437.h"
-#include "window/desktop_session.h"
 #include "platform/display.h"
 #include "platform/framebuffer.h"
 #include "platform/standard_streams.h"
+#include "window/columns.h"
+#include "window/desktop_session.h"
 #include "window/latency_log.h"
 #include "window/screenshot.h"
 #include "window/sdl_fd_watch.h"
@@ -36,7 +36,7 @@ constexpr std::size_t KeyQueueLimit = 64;  // typed characters not yet taken
 // could be larger: 8K full screen fits, and a frame buffer this size is
 // 256 MiB, far from the sizes whose arithmetic overflows in SDL and Mesa.
 constexpr int WindowSideLimit = 8192;
-constexpr uint32_t NoticeMs = 3000;        // how long the title tells of a screenshot not saved
+constexpr uint32_t NoticeMs = 3000;  // how long the title tells of a screenshot not saved
 const char* const WindowTitle = "Biorhythm";
 
 // The width of the 4:3 picture rowFactor x 200 rows tall: rowFactor x 800 / 3
@@ -51,12 +51,12 @@ struct TypedKey {
 struct WindowRecord {
   SDL_Window* Window = nullptr;
   SDL_Renderer* Renderer = nullptr;
-  SDL_Texture* Page = nullptr;       // the shown page in colour, at the picture's width x 200
+  SDL_Texture* Page = nullptr;  // the shown page in colour, at the picture's width x 200
   int PageWidth = 0;
-  std::vector<ColumnTap> Columns;    // how each column of page is sampled
-  bool Presented = false;            // something was presented: PresentedPixels is on screen
-  std::deque<TypedKey> Keys;         // keys decoded from events, not yet returned
-  int MaxWidth = 0, MaxHeight = 0;   // the largest window, in window units, the renderer can serve
+  std::vector<ColumnTap> Columns;   // how each column of page is sampled
+  bool Presented = false;           // something was presented: PresentedPixels is on screen
+  std::deque<TypedKey> Keys;        // keys decoded from events, not yet returned
+  int MaxWidth = 0, MaxHeight = 0;  // the largest window, in window units, the renderer can serve
 };
 
 WindowRecord Window;
@@ -215,8 +215,10 @@ struct CommandKey {
 };
 
 const CommandKey CommandKeys[] = {
-    {SDLK_F12, 0, SaveShownPage},       {SDLK_F5, KMOD_CTRL, SaveShownPage},
-    {SDLK_F11, 0, ToggleFullScreen},    {SDLK_RETURN, KMOD_ALT, ToggleFullScreen},
+    {SDLK_F12, 0, SaveShownPage},
+    {SDLK_F5, KMOD_CTRL, SaveShownPage},
+    {SDLK_F11, 0, ToggleFullScreen},
+    {SDLK_RETURN, KMOD_ALT, ToggleFullScreen},
     {SDLK_KP_ENTER, KMOD_ALT, ToggleFullScreen},
 };
 
@@ -309,7 +311,7 @@ bool WaitForEvent(int64_t deadlineMs, SDL_Event& event) {
 
 void IgnoreUnusedEvents() {
   const uint32_t unused[] = {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
-                             SDL_KEYUP, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION};
+                             SDL_KEYUP,       SDL_FINGERDOWN,      SDL_FINGERUP,      SDL_FINGERMOTION};
   for (uint32_t type : unused) SDL_EventState(type, SDL_IGNORE);
 }
 
@@ -318,7 +320,8 @@ int FirstFactor() {
   SDL_Rect usable{0, 0, PictureWidth(4), ScreenHeight * 4};
   SDL_GetDisplayUsableBounds(0, &usable);
   int rowFactor = 4;
-  while (rowFactor > 1 && (PictureWidth(rowFactor) > usable.w * 9 / 10 || ScreenHeight * rowFactor > usable.h * 9 / 10)) --rowFactor;
+  while (rowFactor > 1 && (PictureWidth(rowFactor) > usable.w * 9 / 10 || ScreenHeight * rowFactor > usable.h * 9 / 10))
+    --rowFactor;
   return rowFactor;
 }
 
@@ -367,9 +370,9 @@ bool CreateRenderer() {
 // The title's bird (data/biorhythm.png, compiled in) as the window's icon.
 void SetIcon() {
   // The surface only borrows the table; SDL copies the pixels it reads.
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<unsigned char*>(WindowIconRgba), WindowIconWidth, WindowIconHeight, 32,
-      WindowIconWidth * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(WindowIconRgba), WindowIconWidth,
+                                                         WindowIconHeight, 32, WindowIconWidth * 4,
+                                                         SDL_PIXELFORMAT_RGBA32);
   if (!icon) return;
   SDL_SetWindowIcon(Window.Window, icon);
   SDL_FreeSurface(icon);

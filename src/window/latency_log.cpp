@@ -21,7 +21,7 @@ struct Mark {
 struct LogRecord {
   const char* Path = nullptr;  // null: no log asked for
   std::vector<Mark> Ring;
-  std::size_t Next = 0;        // marks made so far
+  std::size_t Next = 0;  // marks made so far
 };
 
 LogRecord Log;

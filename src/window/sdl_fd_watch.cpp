@@ -20,8 +20,7 @@ void Watch(int fd, int stop, uint32_t eventType, int32_t serial) {
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, nullptr);
   pollfd watched[2] = {{fd, POLLOUT, 0}, {stop, POLLIN, 0}};
-  while (poll(watched, 2, -1) < 0 && errno == EINTR) {
-  }
+  while (poll(watched, 2, -1) < 0 && errno == EINTR) {}
   if (watched[1].revents) return;
   SDL_Event event{};
   event.type = eventType;

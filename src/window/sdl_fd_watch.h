@@ -7,9 +7,9 @@
 #include <thread>
 
 struct FdWatch {
-  int32_t Serial = 0;        // the user.code of the event this watch posts
-  int Stop[2] = {-1, -1};    // a pipe: a byte on it ends the watcher
-  std::thread Watcher;       // polls the descriptor until it is writable or stopped
+  int32_t Serial = 0;      // the user.code of the event this watch posts
+  int Stop[2] = {-1, -1};  // a pipe: a byte on it ends the watcher
+  std::thread Watcher;     // polls the descriptor until it is writable or stopped
 };
 
 // The SDL event type every watch posts; (uint32_t)-1 when SDL had none left.

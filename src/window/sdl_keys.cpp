@@ -15,10 +15,10 @@ struct PressKey {
 };
 
 const PressKey PressKeys[] = {
-    {SDLK_RETURN, false, KeyEnter},   {SDLK_KP_ENTER, false, KeyEnter}, {SDLK_BACKSPACE, false, KeyBackspace},
-    {SDLK_ESCAPE, false, KeyEscape},  {SDLK_a, true, KeyCtrlA},         {SDLK_d, true, KeyCtrlD},
-    {SDLK_f, true, KeyCtrlF},         {SDLK_s, true, KeyCtrlS},         {SDLK_c, true, KeyBreak},
-    {SDLK_PAUSE, true, KeyBreak},     {SDLK_CANCEL, true, KeyBreak},    {SDLK_SCROLLLOCK, true, KeyBreak},
+    {SDLK_RETURN, false, KeyEnter},  {SDLK_KP_ENTER, false, KeyEnter}, {SDLK_BACKSPACE, false, KeyBackspace},
+    {SDLK_ESCAPE, false, KeyEscape}, {SDLK_a, true, KeyCtrlA},         {SDLK_d, true, KeyCtrlD},
+    {SDLK_f, true, KeyCtrlF},        {SDLK_s, true, KeyCtrlS},         {SDLK_c, true, KeyBreak},
+    {SDLK_PAUSE, true, KeyBreak},    {SDLK_CANCEL, true, KeyBreak},    {SDLK_SCROLLLOCK, true, KeyBreak},
 };
 
 }  // namespace

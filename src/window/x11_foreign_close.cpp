@@ -7,7 +7,7 @@
 
 namespace {
 
-Window WatchedWindow = 0;          // the X window of the program's window, once watched
+Window WatchedWindow = 0;                // the X window of the program's window, once watched
 XErrorHandler EarlierHandler = nullptr;  // SDL's (or Xlib's own), for every other error
 
 // Once another client destroyed the window, the requests SDL still makes on
