@@ -12,10 +12,12 @@
 
 namespace {
 
+// The bodies of EM_JS are JavaScript, which the C++ formatter would break.
+// clang-format off
 // The page copies the pixels and draws them if they differ from what it shows.
 EM_JS(void, PagePresent, (const uint8_t* pixels, int size),
       { Module.page.present(HEAPU8.subarray(pixels, pixels + size)); });
-EM_JS(void, PageWaitBegins, (int read, int ms), { Module.page.waitBegins(read != = 0, ms); });
+EM_JS(void, PageWaitBegins, (int read, int ms), { Module.page.waitBegins(read !== 0, ms); });
 // The oldest key the page holds (a Unicode character, or a control key below
 // 32), or -1 when it holds none.
 EM_JS(int, PageTakeKey, (), { return Module.page.takeKey(); });
@@ -32,7 +34,8 @@ EM_JS(void, PageDeadlinePassed, (), { Module.page.deadlinePassed(); });
 // which the runtime throws out of it. An import that suspends: the link
 // names it in ASYNCIFY_IMPORTS (web/CMakeLists.txt).
 EM_JS(void, PageAwaitKey, (double timeoutMs),
-      { Asyncify.handleSleep((wakeUp) = > Module.page.awaitKey(timeoutMs, wakeUp)); });
+      { Asyncify.handleSleep((wakeUp) => Module.page.awaitKey(timeoutMs, wakeUp)); });
+// clang-format on
 
 void Present() {
   static uint8_t blank[PageBytes];

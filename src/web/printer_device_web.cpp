@@ -8,11 +8,14 @@
 
 namespace {
 
+// The bodies of EM_JS are JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(int, PagePrinterReady, (), { return Module.page.printerReady() ? 1 : 0; });
 // The report has been printed (or cut short): the page shows and announces it.
 EM_JS(void, PagePrinterClosed, (), { Module.page.printerClosed(); });
 EM_JS(void, PagePrinterWrite, (const char* data, int size),
       { Module.page.printerWrite(HEAPU8.slice(data, data + size)); });
+// clang-format on
 
 }  // namespace
 
