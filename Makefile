@@ -1,5 +1,7 @@
 # The two set-up commands (make run, make test) and the other routines.
-# The build folders, one per kind of build; each can be set on the command line.
+# The build folders, one per kind of build; each can be set on the command line,
+# relative to this folder or absolute: a recipe names one as $(abspath ...) or
+# as it is, never glued to $(CURDIR).
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 BENCH_BUILD ?= build-bench
@@ -51,7 +53,7 @@ web: setup
 	$(NATIVE_CONFIGURE)
 	cmake --build $(BUILD) --target stroke_table -j $(JOBS)
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=MinSizeRel -DBIORHYTHM_TESTS=OFF \
-	  -DBIORHYTHM_STROKE_TABLE=$(CURDIR)/$(BUILD)/generated/stroke_table.cpp
+	  -DBIORHYTHM_STROKE_TABLE=$(abspath $(BUILD))/generated/stroke_table.cpp
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # The site on 127.0.0.1, on a free port (or PORT=8000); the address is printed.
@@ -59,7 +61,7 @@ serve: web
 	node tools/serve_site.mjs $(WEB_BUILD)/site $(PORT)
 
 run: build
-	./$(BUILD)/biorhythm
+	$(abspath $(BUILD))/biorhythm
 
 test: build web
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
