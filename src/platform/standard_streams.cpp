@@ -1,6 +1,6 @@
 // standard_streams.cpp -- descriptors 0 to 2 made safe at start, and the exit
 // of --help and --version that tells of a failed write. Touches the three
-// standard descriptors only.
+// standard descriptors, and the ending signals' dispositions (ending_signals.h).
 #include "platform/standard_streams.h"
 
 #include <fcntl.h>
@@ -11,7 +11,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/ending_signals.h"
+
 void OpenStandardDescriptors() {
+  // From the first byte written: past the file-size limit a write fails
+  // (EFBIG) and is told, instead of SIGXFSZ ending the process.
+  TakeOverEndingSignals();
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
     // open takes the lowest free number, which is fd itself: the lower ones

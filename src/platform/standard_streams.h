@@ -6,6 +6,7 @@
 // Opens each of descriptors 0, 1 and 2 that is closed on /dev/null, so that
 // no file the program opens later takes its place: a message meant for
 // standard error could otherwise land in a trace file or the X connection.
+// Takes over the ending signals as well (ending_signals.h).
 void OpenStandardDescriptors();
 
 // Ends the process once a text was printed on standard output: exit code 0

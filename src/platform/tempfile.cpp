@@ -1,6 +1,6 @@
-// tempfile.cpp -- files made whole under a temporary name, and the signal
-// handler that removes the one temporary name in progress. Touches only the
-// names it is given and the dispositions of SIGINT, SIGTERM and SIGHUP.
+// tempfile.cpp -- files made whole under a temporary name, and the ending
+// signals' action that removes the one temporary name in progress. Touches
+// only the names it is given.
 #include "platform/tempfile.h"
 
 #include <fcntl.h>
@@ -13,39 +13,26 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/ending_signals.h"
+
 namespace {
 
 constexpr int NameAttempts = 16;  // names tried when the first is taken
-const int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // The temporary name in progress, for the signal handler: a plain buffer,
 // since the handler may read nothing else.
 char PendingName[4096];
 volatile sig_atomic_t Pending = 0;
 
-// Async-signal-safe: unlink and raise only. The disposition is back at its
-// default (SA_RESETHAND), so the signal raised again ends the process as it
-// would have without us, once the handler returns.
-void RemovePendingAndEnd(int sig) {
+// An ending signal's action (ending_signals.h): unlink only.
+void RemovePending() {
   if (Pending) unlink(PendingName);
-  raise(sig);
 }
 
-// Once, at the first temporary file. A signal the program was started with
-// ignored (a background job's SIGINT) stays ignored.
-void TakeOverEndingSignals() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  for (int sig : EndingSignals) {
-    struct sigaction old {};
-    if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
-    struct sigaction handler {};
-    handler.sa_handler = RemovePendingAndEnd;
-    handler.sa_flags = SA_RESETHAND;
-    sigfillset(&handler.sa_mask);
-    sigaction(sig, &handler, nullptr);
-  }
+// Once, at the first temporary file.
+void TakeOverEndingSignalsOnce() {
+  static const bool done = (TakeOverEndingSignals(), AddEndingAction(RemovePending));
+  (void)done;
 }
 
 // Opens name exclusively and marks it as the name in progress, with the
@@ -53,8 +40,7 @@ void TakeOverEndingSignals() {
 // new file behind nor remove a file that was there before.
 int CreateMarked(const std::string& name) {
   sigset_t ending, before;
-  sigemptyset(&ending);
-  for (int sig : EndingSignals) sigaddset(&ending, sig);
+  EndingSignalSet(ending);
   pthread_sigmask(SIG_BLOCK, &ending, &before);
   int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   int why = errno;
@@ -75,7 +61,7 @@ std::string CandidateName(const std::string& finalPath, int attempt) {
 }  // namespace
 
 int TempFileCreate(const std::string& finalPath, std::string& tempPath) {
-  TakeOverEndingSignals();
+  TakeOverEndingSignalsOnce();
   for (int attempt = 0; attempt < NameAttempts; ++attempt) {
     std::string name = CandidateName(finalPath, attempt);
     if (name.size() >= sizeof PendingName) {

@@ -1,7 +1,9 @@
 // printer_command.cpp -- the printer as a command run for each job: fork and
 // exec of /bin/sh -c, the job's pipe, the wait for the command's end and the
-// stop of one that does not end. Touches only that child, its process group,
-// two pipes and the display's wait.
+// stop of one that does not end, its group killed should the program be
+// ended by a signal, and the reaping of what the program inherits as the
+// commands' subreaper. Touches only its children, the command's session,
+// three pipes and the display's wait.
 #include "printer/printer_command.h"
 
 #include <fcntl.h>
@@ -18,6 +20,7 @@
 #include <thread>
 
 #include "platform/display.h"
+#include "platform/ending_signals.h"
 
 namespace {
 
@@ -34,6 +37,36 @@ struct CommandRecord {
 };
 
 CommandRecord Command;
+// The running command's process group, for the ending signals' action: it is
+// set only once the group exists (the command has started its shell), with
+// the signals held back, and cleared before the group is stopped.
+volatile sig_atomic_t GroupToKill = 0;
+
+// An ending signal's action: the whole group goes at once, before the program
+// does. SIGKILL, not SIGTERM: a spooler in the group that outlived the
+// others a moment would see the end of its input and print the part it got.
+void KillGroupNow() {
+  if (GroupToKill > 0) kill(-GroupToKill, SIGKILL);
+}
+
+void SetGroupToKill(pid_t group) {
+  sigset_t ending, before;
+  EndingSignalSet(ending);
+  pthread_sigmask(SIG_BLOCK, &ending, &before);
+  GroupToKill = group;
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+// Reaps every child that has ended: what commands left behind and the
+// program inherited as their subreaper (a process a command started in a
+// session of its own that outlived it). Called when no command runs.
+void ReapOrphans() {
+  for (;;) {
+    pid_t reaped = waitpid(-1, nullptr, WNOHANG);
+    if (reaped > 0 || (reaped < 0 && errno == EINTR)) continue;
+    return;
+  }
+}
 
 int MsUntil(Clock::time_point deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -66,16 +99,24 @@ void FillPipe(int fd) {
   }
 }
 
-// In the child: the command's standard descriptors, signals as a shell
-// expects them, then the shell. Only async-signal-safe calls.
+// In the child: a session of its own, so that the command has no terminal
+// to be stopped by (a write under "stty tostop", a read of /dev/tty) and
+// cannot take one; its standard descriptors; signals as a shell expects
+// them; then the shell. Only async-signal-safe calls.
 [[noreturn]] void ExecCommand(const char* command, int input, int endWatchReader, pid_t parent) {
-  setpgid(0, 0);
+  setsid();
   // Ended with the program, should it die without stopping the command.
   prctl(PR_SET_PDEATHSIG, SIGTERM);
   if (getppid() != parent) _exit(127);
   struct sigaction defaultAction {};
   defaultAction.sa_handler = SIG_DFL;
-  sigaction(SIGPIPE, &defaultAction, nullptr);  // the program ignores it; an exec keeps that
+  // The program ignores these two, and an exec keeps that; its handlers
+  // of the ending signals would run its actions here, before the exec.
+  for (int sig : {SIGPIPE, SIGXFSZ, SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction old {};
+    if (sig == SIGPIPE || sig == SIGXFSZ || (sigaction(sig, nullptr, &old) == 0 && old.sa_handler != SIG_IGN))
+      sigaction(sig, &defaultAction, nullptr);
+  }
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -87,10 +128,18 @@ void FillPipe(int fd) {
   _exit(127);
 }
 
+// Waits until the child has given up its copy of the started pipe's write
+// end (closed on exec, or by its end): its session and group exist by then.
+void AwaitExec(int started) {
+  char byte;
+  while (read(started, &byte, 1) < 0 && errno == EINTR) {}
+}
+
 // Whatever of the command's group is left goes, and is reaped: the program
 // is their subreaper, so what the shell left behind is its child by now.
 void EndGroup(pid_t group) {
   kill(-group, SIGKILL);
+  SetGroupToKill(0);  // only now: a signal before the kill still stops the group
   for (;;) {
     if (waitpid(-group, nullptr, 0) > 0) continue;
     if (errno != EINTR) return;
@@ -101,6 +150,7 @@ void Forget() {
   if (Command.Input >= 0) close(Command.Input);
   if (Command.EndWatch >= 0) close(Command.EndWatch);
   Command = CommandRecord{};
+  ReapOrphans();
 }
 
 // The job is written: waits until the command has read all of it (the pipe
@@ -135,28 +185,45 @@ bool ReapWithin(int ms, int& status) {
 
 int PrinterCommandStart(const std::string& command) {
   // Once: processes a command leaves behind become the program's to reap,
-  // not the init process's, and none outlives the program.
-  static const bool once = (prctl(PR_SET_CHILD_SUBREAPER, 1), std::atexit(PrinterCommandStop), true);
+  // not the init process's, and none outlives the program, whether it exits
+  // or an ending signal stops it.
+  static const bool once = (prctl(PR_SET_CHILD_SUBREAPER, 1), std::atexit(PrinterCommandStop), TakeOverEndingSignals(),
+                            AddEndingAction(KillGroupNow), true);
   (void)once;
   PrinterCommandStop();
-  int input[2], endWatch[2];
+  int input[2], endWatch[2], started[2];
   if (!MakePipe(input)) return -1;
   if (!MakePipe(endWatch)) {
     close(input[0]);
     close(input[1]);
     return -1;
   }
+  if (!MakePipe(started)) {
+    for (int fd : {input[0], input[1], endWatch[0], endWatch[1]}) close(fd);
+    return -1;
+  }
+  // The ending signals wait from here until the group can be killed: one
+  // that came in between would leave the command running.
+  sigset_t ending, before;
+  EndingSignalSet(ending);
+  pthread_sigmask(SIG_BLOCK, &ending, &before);
   pid_t parent = getpid();
   pid_t pid = fork();
   if (pid == 0) ExecCommand(command.c_str(), input[0], endWatch[0], parent);
   close(input[0]);
   close(endWatch[0]);
+  close(started[1]);
+  if (pid > 0) {
+    AwaitExec(started[0]);
+    GroupToKill = pid;  // the shell leads its session and its group
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  close(started[0]);
   if (pid < 0) {
     close(input[1]);
     close(endWatch[1]);
     return -1;
   }
-  setpgid(pid, pid);  // as the child does, whichever runs first
   // A pipe of one page: it can take a byte only when it is empty, so the
   // job's end can wait until the command has read it all.
   fcntl(input[1], F_SETPIPE_SZ, 4096);
@@ -204,7 +271,10 @@ bool PrinterCommandFinish(int limitMs) {
 // The command is stopped before its input closes: a spooler that saw the
 // end of its input would print the part it got.
 void PrinterCommandStop() {
-  if (Command.Pid < 0) return;
+  if (Command.Pid < 0) {
+    ReapOrphans();
+    return;
+  }
   int status = 0;
   kill(-Command.Pid, SIGTERM);
   ReapWithin(StopGraceMs, status);

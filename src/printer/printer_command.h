@@ -2,16 +2,17 @@
 // printer's path runs COMMAND through /bin/sh -c for each job, with the job
 // on its standard input, so each report is one print job (`|lp`). Called by
 // printer_device.cpp only. One command runs at a time, and none outlives the
-// program.
+// program: not its exit, nor SIGINT, SIGTERM or SIGHUP.
 #pragma once
 
 #include <string>
 
 // Starts command with its standard input a pipe, its standard output and
-// error the program's standard error, in a process group of its own. The
-// pipe's end to write the job to (non-blocking; this file closes it), or -1
-// when no process could be made. A command the shell cannot find fails
-// later, as a failed exit.
+// error the program's standard error, in a session of its own (so with no
+// terminal to be stopped by, and none it could take), whose process group an
+// ending signal kills before the program ends. The pipe's end to write the
+// job to (non-blocking; this file closes it), or -1 when no process could be
+// made. A command the shell cannot find fails later, as a failed exit.
 int PrinterCommandStart(const std::string& command);
 // The job is written: waits for the command to read all of it, closes its
 // input and waits for it to end, at most limitMs of real time in all,
@@ -21,5 +22,8 @@ int PrinterCommandStart(const std::string& command);
 // off (the window closed, Ctrl-Break).
 bool PrinterCommandFinish(int limitMs);
 // Stops the running command, if any, and its process group, and reaps it:
-// a job that failed, and the program's end (run at exit as well).
+// a job that failed, and the program's end (run at exit as well). Every
+// job's end also reaps what the program inherited as the commands'
+// subreaper and has ended since (a process a command left in a session of
+// its own).
 void PrinterCommandStop();

@@ -3,7 +3,8 @@
 // appending and written without blocking; a device that takes no byte is
 // waited for through the display (DisplayWaitWritable), at most the printer's
 // time limit; or the pipe to a command's standard input (printer_command.h).
-// Touches only that descriptor and the SIGPIPE disposition.
+// Touches only that descriptor and the SIGPIPE disposition (and, through
+// ending_signals.h, SIGXFSZ's).
 #include "printer/printer_device.h"
 
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 
 #include "platform/display.h"
+#include "platform/ending_signals.h"
 #include "printer/printer_command.h"
 
 namespace {
@@ -34,8 +36,10 @@ bool WaitUntilWritable(Clock::time_point deadline) {
 }  // namespace
 
 void PrinterDeviceInit() {
-  // A reader that goes away is a printer failure (EPIPE), not the end of the program.
+  // A reader that goes away is a printer failure (EPIPE), not the end of the
+  // program; so is a file grown to the size limit (EFBIG, SIGXFSZ ignored).
   signal(SIGPIPE, SIG_IGN);
+  TakeOverEndingSignals();
   PrinterDeviceCancel();
 }
 

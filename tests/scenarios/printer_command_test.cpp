@@ -3,25 +3,41 @@
 // on standard error, and every way a command fails a report: it cannot be
 // found, exits with a failure before or after reading, closes its input, or
 // stops reading. Each failure is told under the closing question, and no
-// process of the command is left, running or unreaped.
+// process of the command is left, running or unreaped: not when the program
+// is ended by a signal, nor what a command left in a session of its own. A
+// command never meets the program's terminal, even under "stty tostop".
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "printer/printer_device.h"
 #include "support/device.h"
+#include "support/live_headless.h"
 #include "support/run_headless.h"
 #include "support/screen.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
 
 // Each command writes its shell's pid, the leader of its process group, to group.txt.
 const std::string TellGroup = "echo $$ >>group.txt; ";
@@ -35,6 +51,71 @@ bool GroupGone(const std::string& dir) {
     return false;
   }
   return kill(-group, 0) != 0 && errno == ESRCH;
+}
+
+// The fields of /proc/PID/stat a test looks at.
+struct ProcessState {
+  pid_t Pid = 0;
+  std::string Name;  // the command's name (comm)
+  char State = '?';  // 'Z': a zombie, ended and not reaped
+  pid_t Parent = 0, Group = 0;
+};
+
+// Every process there is now.
+std::vector<ProcessState> Processes() {
+  std::vector<ProcessState> found;
+  DIR* proc = opendir("/proc");
+  if (!proc) return found;
+  while (dirent* entry = readdir(proc)) {
+    char* end = nullptr;
+    long pid = std::strtol(entry->d_name, &end, 10);
+    if (pid <= 0 || *end) continue;
+    std::string stat = ReadWholeFile(std::string("/proc/") + entry->d_name + "/stat");
+    std::size_t open = stat.find('('), close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;  // it ended meanwhile
+    ProcessState process;
+    process.Pid = static_cast<pid_t>(pid);
+    process.Name = stat.substr(open + 1, close - open - 1);
+    std::istringstream rest(stat.substr(close + 1));
+    rest >> process.State >> process.Parent >> process.Group;
+    found.push_back(process);
+  }
+  closedir(proc);
+  return found;
+}
+
+// The names of the processes of group that still run (zombies are done).
+std::vector<std::string> RunningInGroup(pid_t group) {
+  std::vector<std::string> names;
+  for (const ProcessState& p : Processes())
+    if (p.Group == group && p.State != 'Z') names.push_back(p.Name);
+  return names;
+}
+
+int ZombieChildren(pid_t parent) {
+  int zombies = 0;
+  for (const ProcessState& p : Processes()) zombies += p.Parent == parent && p.State == 'Z';
+  return zombies;
+}
+
+// Polls until check() holds, at most ms; the last result.
+template <typename Check>
+bool Within(int ms, Check check) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+  while (!check() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return check();
+}
+
+pid_t GroupOf(const std::string& dir) {
+  std::ifstream in(dir + "/group.txt");
+  pid_t group = 0;
+  return in >> group ? group : 0;
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += name + " ";
+  return text;
 }
 
 Frame ClosingQuestionFrame(const HeadlessRun& run) {
@@ -72,7 +153,8 @@ TEST(PrinterCommand, EachReportIsOneRunGivenTheWholeReport) {
 // a new run, starts with the report, not with a line end owed to the first.
 TEST(PrinterCommand, AReportAfterAFailedOneStartsWithTheReport) {
   HeadlessOptions options;
-  options.Printer = "|if [ ! -e failed-once ]; then touch failed-once; head -c 100 >/dev/null; exit 1; fi; cat >paper.txt";
+  options
+      .Printer = "|if [ ! -e failed-once ]; then touch failed-once; head -c 100 >/dev/null; exit 1; fi; cat >paper.txt";
   HeadlessRun run = RunHeadless("\n" + SamplePass("Y") + "Y\n" + SamplePass("Y") + "N\n", options);
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_TRUE(ShowsPrinterMessage(ClosingQuestionFrame(run)));
@@ -147,5 +229,152 @@ TEST(PrinterCommand, WhatAStoppedCommandStartedIsStoppedAndReapedToo) {
   EXPECT_EQ(run.ExitCode, 255);
   EXPECT_TRUE(GroupGone(run.Dir));
 }
+
+// ---- The program ended by a signal while a command runs ----
+
+struct EndingSignalCase {
+  const char* Name;
+  int Signal;
+};
+std::ostream& operator<<(std::ostream& out, const EndingSignalCase& c) { return out << c.Name; }
+
+const EndingSignalCase EndingSignalCases[] = {{"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+
+class SignalledWhileACommandRuns : public ::testing::TestWithParam<EndingSignalCase> {};
+
+// The command has read the report and runs on (a spooler at work) when the
+// program is told to end: it ends by that signal as before, and the whole
+// group of the command goes with it, not only the shell.
+TEST_P(SignalledWhileACommandRuns, StopsTheCommandsWholeGroup) {
+  std::string dir = MakeRunFolder();
+  LiveRun run = StartLive(
+      {HeadlessBinary(), "--trace", "trace.txt", "--printer", "|" + TellGroup + "cat >/dev/null; sleep 37"}, dir,
+      "trace.txt");
+  ASSERT_GT(run.Pid, 0);
+  ASSERT_TRUE(Type(run, "\n" + SamplePass("Y")));
+  pid_t group = 0;
+  ASSERT_TRUE(Within(20000, [&] {
+    group = GroupOf(dir);
+    std::vector<std::string> running = group > 0 ? RunningInGroup(group) : std::vector<std::string>{};
+    return std::find(running.begin(), running.end(), "sleep") != running.end();
+  })) << "the command did not get as far as its sleep";
+  ASSERT_EQ(kill(run.Pid, GetParam().Signal), 0);
+  ASSERT_TRUE(WaitForEnd(run, 5000));
+  EXPECT_EQ(EndingSignal(run), GetParam().Signal) << "status " << run.Status;
+  EXPECT_TRUE(Within(2000, [&] { return RunningInGroup(group).empty(); }))
+      << "still running in the command's group: " << Joined(RunningInGroup(group));
+  for (const ProcessState& p : Processes())  // a test that failed leaves nothing either
+    if (p.Group == group && p.State != 'Z') kill(p.Pid, SIGKILL);
+  EXPECT_EQ(ReadWholeFile(dir + "/stderr.txt"), "");
+  if (!::testing::Test::HasFailure()) std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalledWhileACommandRuns, ::testing::ValuesIn(EndingSignalCases),
+                         [](const auto& c) { return std::string(c.param.Name); });
+
+// ---- What a command leaves in a session of its own ----
+
+// Each report's command starts a process in a session of its own that closes
+// its descriptors (a daemon) and ends while the command still runs: once the
+// command is gone it is the program's child, the program being the
+// subreaper. Each is reaped by its report's end, so none is left a zombie
+// however many reports there are.
+TEST(PrinterCommand, WhatACommandLeftInASessionOfItsOwnIsReapedByTheReportsEnd) {
+  std::string dir = MakeRunFolder();
+  std::ofstream(dir + "/daemon.sh") << "i=3; while [ $i -lt 64 ]; do eval \"exec $i>&-\"; i=$((i + 1)); done\n"
+                                       "sleep 0.2\n";
+  LiveRun run = StartLive({HeadlessBinary(), "--trace", "trace.txt", "--printer",
+                           "|cat >/dev/null; (setsid sh ./daemon.sh </dev/null &); sleep 0.8"},
+                          dir, "trace.txt");
+  ASSERT_GT(run.Pid, 0);
+  ASSERT_TRUE(Type(run, "\n" + SamplePass("Y") + "Y\n" + SamplePass("Y") + "Y\n" + SamplePass("Y")));
+  // The third closing question: title, then five lines a pass.
+  ASSERT_TRUE(WaitForReads(run, 16));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(ZombieChildren(run.Pid), 0) << "zombies left by three reports' commands";
+  ASSERT_TRUE(Type(run, "N\n"));
+  ASSERT_TRUE(WaitForEnd(run, 10000));
+  EXPECT_EQ(ExitCode(run), 0);
+  EXPECT_EQ(ReadWholeFile(dir + "/LPT1"), "") << "the report went to the command";
+  if (!::testing::Test::HasFailure()) std::filesystem::remove_all(dir);
+}
+
+// ---- A command and the program's terminal ----
+
+struct TerminalCase {
+  const char* Name;
+  std::string Command;
+  const char* Said;  // what reaches the terminal, the program's standard error
+};
+std::ostream& operator<<(std::ostream& out, const TerminalCase& c) { return out << c.Name; }
+
+const TerminalCase TerminalCases[] = {
+    // A spooler's word after it queued the job ("request id is ...").
+    {"WritesToIt", "cat >/dev/null; echo request id is 7", "request id is 7"},
+    // A command that asks the terminal is told there is none, and goes on.
+    {"ReadsIt", "cat >/dev/null; if read answer </dev/tty; then exit 1; fi", "/dev/tty"},
+};
+
+class CommandUnderATerminal : public ::testing::TestWithParam<TerminalCase> {};
+
+// The program runs in the foreground of a terminal with "stty tostop", its
+// standard error that terminal, as from an interactive shell. The command
+// has no terminal of its own to be stopped by: the report prints at once
+// and what the command says reaches the terminal.
+TEST_P(CommandUnderATerminal, NeitherStopsItNorTakesIt) {
+  std::string dir = MakeRunFolder();
+  std::ofstream(dir + "/keys.txt") << "\n" + SamplePass("Y") + "N\n";
+  int terminal = -1;
+  auto start = Clock::now();
+  pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0) << std::strerror(errno);
+  if (pid == 0) {
+    termios modes{};
+    tcgetattr(STDIN_FILENO, &modes);
+    modes.c_lflag |= TOSTOP;
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    int keys = open((dir + "/keys.txt").c_str(), O_RDONLY);
+    if (chdir(dir.c_str()) != 0 || keys < 0 || dup2(keys, STDIN_FILENO) < 0) _exit(126);
+    std::string printer = "|" + GetParam().Command;
+    execl(HeadlessBinary().c_str(), "biorhythm-headless", "--frames", "frames", "--trace", "trace.txt", "--printer",
+          printer.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // What the terminal shows, read as it comes, until the program has ended.
+  std::string shown;
+  int status = 0;
+  bool ended = false;
+  while (!ended && Clock::now() < start + std::chrono::seconds(30)) {
+    pollfd output{terminal, POLLIN, 0};
+    if (poll(&output, 1, 20) == 1) {
+      char chunk[512];
+      ssize_t n = read(terminal, chunk, sizeof chunk);
+      if (n > 0) shown.append(chunk, static_cast<std::size_t>(n));
+    }
+    ended = waitpid(pid, &status, WNOHANG) == pid;
+  }
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  close(terminal);
+  ASSERT_TRUE(ended) << "still running after 30 s";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_LT(ms, PrinterStallLimitMs / 2) << "the command was stopped until the limit";
+  EXPECT_NE(shown.find(GetParam().Said), std::string::npos) << "the terminal showed: " << shown;
+  std::vector<::TraceLine> trace = ReadTrace(dir + "/trace.txt");
+  std::vector<std::string> reads;
+  for (const ::TraceLine& line : trace)
+    if (line.Kind == "read") reads.push_back(line.Frame);
+  ASSERT_EQ(reads.size(), 6u);
+  Frame question = LoadFrame(dir + "/frames/" + reads[5]);
+  EXPECT_TRUE(ShowsClosingQuestion(question));
+  EXPECT_FALSE(ShowsPrinterMessage(question));
+  if (!::testing::Test::HasFailure()) std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, CommandUnderATerminal, ::testing::ValuesIn(TerminalCases),
+                         [](const auto& c) { return std::string(c.param.Name); });
 
 }  // namespace

@@ -1,9 +1,11 @@
 // written_files_test.cpp -- the files biorhythm-headless writes (frames and
 // the trace) under faults: a link planted at the temporary name a frame is
 // made under, SIGTERM while frames are being written, and writes that fail
-// (a full device, a full disk). Nothing is written through a link the
-// program did not make, no temporary file is left, and a failed write ends
-// the run with a message and exit code 2, its trace naming only frames there are.
+// (a full device, a full disk, the file-size limit). Nothing is written
+// through a link the program did not make, no temporary file is left, and a
+// failed write ends the run with a message and exit code 2, its trace naming
+// only frames there are; the printer's file at the size limit fails the
+// report alone.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -26,6 +28,7 @@
 #include "support/device.h"
 #include "support/live_headless.h"
 #include "support/run_headless.h"
+#include "support/screen.h"
 
 namespace {
 
@@ -158,10 +161,10 @@ enum class Place { Run, SmallDisk };
 
 struct FailedWriteCase {
   const char* Name;
-  Place Frames;        // where the frames folder is
-  std::string Trace;   // the trace's path: "/dev/full", or a name in Place tracePlace
+  Place Frames;       // where the frames folder is
+  std::string Trace;  // the trace's path: "/dev/full", or a name in Place tracePlace
   Place TracePlace;
-  const char* Message; // on standard error
+  const char* Message;  // on standard error
 };
 std::ostream& operator<<(std::ostream& out, const FailedWriteCase& c) { return out << c.Name; }
 
@@ -183,8 +186,7 @@ class FailedWrite : public ::testing::TestWithParam<FailedWriteCase> {
     if (c.Frames != Place::SmallDisk && c.TracePlace != Place::SmallDisk) return;
     // 64 KiB: a dozen frames, then the disk is full.
     if (mount("tmpfs", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0)
-      GTEST_SKIP() << "a small full disk needs a tmpfs of its own, which only root can mount: "
-                   << std::strerror(errno);
+      GTEST_SKIP() << "a small full disk needs a tmpfs of its own, which only root can mount: " << std::strerror(errno);
     mounted = true;
   }
   void TearDown() override {
@@ -229,5 +231,100 @@ TEST_P(FailedWrite, EndsTheRunWithAMessageAndExitCode2) {
 
 INSTANTIATE_TEST_SUITE_P(Writes, FailedWrite, ::testing::ValuesIn(FailedWrites),
                          [](const auto& c) { return std::string(c.param.Name); });
+
+// ---- The file-size limit (ulimit -f) ----
+
+const char* const Prlimit = "/usr/bin/prlimit";
+
+// The program under a file-size limit of limit bytes, as `prlimit --fsize`
+// starts it (the same process, once the limit is set).
+LiveRun StartLimited(const std::string& dir, long limit, std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), {Prlimit, "--fsize=" + std::to_string(limit), "--", HeadlessBinary()});
+  return StartLive(arguments, dir, "");
+}
+
+struct SizeLimitCase {
+  const char* Name;
+  long Limit;                          // bytes
+  std::vector<std::string> Arguments;  // in the run folder
+  std::string Written;                 // the file that meets the limit
+  const char* Message;                 // on standard error
+};
+std::ostream& operator<<(std::ostream& out, const SizeLimitCase& c) { return out << c.Name; }
+
+// Each limit is met well inside the run: a frame is 1 to 3 kB, a trace line
+// 10 to 20 bytes, a transcript's lines some 3 kB a pass.
+const SizeLimitCase SizeLimits[] = {
+    {"Frames", 1500, {"--frames", "frames", "--trace", "trace.txt"}, "frames", "cannot write the frame frames/"},
+    {"Trace", 100, {"--trace", "trace.txt"}, "trace.txt", "cannot write the trace file trace.txt: File too large"},
+    {"Transcript",
+     2000,
+     {"--transcript", "transcript.txt"},
+     "transcript.txt",
+     "cannot write the transcript file transcript.txt: File too large"},
+};
+
+class FileSizeLimit : public ::testing::TestWithParam<SizeLimitCase> {};
+
+// A write past the limit fails (EFBIG) instead of SIGXFSZ ending the run:
+// exit code 2 and the reason, no temporary file, and every line of the trace
+// and the transcript whole.
+TEST_P(FileSizeLimit, EndsTheRunWithTheReasonAndLeavesEveryFileWhole) {
+  if (access(Prlimit, X_OK) != 0) GTEST_SKIP() << Prlimit << " is missing (util-linux)";
+  const SizeLimitCase& c = GetParam();
+  std::string dir = MakeRunFolder();
+  LiveRun run = StartLimited(dir, c.Limit, c.Arguments);
+  ASSERT_TRUE(Type(run, ManyPasses(10, "N")));
+  ASSERT_TRUE(WaitForEnd(run, 20000));
+  EXPECT_EQ(EndingSignal(run), 0) << "ended by signal " << EndingSignal(run);
+  EXPECT_EQ(ExitCode(run), 2);
+  std::string err = ReadWholeFile(dir + "/stderr.txt");
+  EXPECT_EQ(err.rfind(std::string("biorhythm-headless: ") + c.Message, 0), 0u) << err;
+  EXPECT_NE(err.find(": File too large\n"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_EQ(TemporaryFiles(dir), std::vector<std::string>{});
+  if (fs::is_directory(dir + "/frames")) {
+    EXPECT_EQ(TemporaryFiles(dir + "/frames"), std::vector<std::string>{});
+  }
+  for (const std::string name : {"trace.txt", "transcript.txt"}) {
+    std::string text = ReadWholeFile(dir + "/" + name);
+    EXPECT_TRUE(text.empty() || text.back() == '\n')
+        << name << " ends with a cut line: " << text.substr(text.rfind('\n') + 1);
+  }
+  if (c.Written != "frames") {
+    EXPECT_GT(fs::file_size(dir + "/" + c.Written), 0u) << "the limit was not met inside the run";
+    EXPECT_LE(fs::file_size(dir + "/" + c.Written), static_cast<std::uintmax_t>(c.Limit));
+  }
+  if (!::testing::Test::HasFailure()) fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FileSizeLimit, ::testing::ValuesIn(SizeLimits),
+                         [](const auto& c) { return std::string(c.param.Name); });
+
+// LPT1 already at the limit: the report fails as on a full device (the
+// printer's line under the closing question), the run goes on and ends with 0,
+// and LPT1 keeps what it held.
+TEST(FileSizeLimit, PrinterFileAtTheLimitFailsTheReportAlone) {
+  if (access(Prlimit, X_OK) != 0) GTEST_SKIP() << Prlimit << " is missing (util-linux)";
+  constexpr long Limit = 256 * 1024;
+  std::string dir = MakeRunFolder();
+  const std::string earlier(Limit, '#');
+  std::ofstream(dir + "/LPT1", std::ios::binary) << earlier;
+  LiveRun run = StartLimited(dir, Limit, {"--frames", "frames", "--trace", "trace.txt"});
+  ASSERT_TRUE(Type(run, "\n" + Pass("Y", "N")));
+  ASSERT_TRUE(WaitForEnd(run, 20000));
+  EXPECT_EQ(EndingSignal(run), 0) << "ended by signal " << EndingSignal(run);
+  EXPECT_EQ(ExitCode(run), 0);
+  std::vector<std::string> reads;
+  for (const TraceEntry& entry : ReadTrace(dir + "/trace.txt"))
+    if (entry.Line.find(" read ") != std::string::npos) reads.push_back(entry.Frame);
+  ASSERT_EQ(reads.size(), 6u);
+  Frame question = LoadFrame(dir + "/frames/" + reads[5]);
+  EXPECT_TRUE(ShowsClosingQuestion(question));
+  EXPECT_TRUE(ShowsPrinterMessage(question));
+  EXPECT_EQ(ReadWholeFile(dir + "/LPT1"), earlier);
+  EXPECT_EQ(ReadWholeFile(dir + "/stderr.txt"), "");
+  if (!::testing::Test::HasFailure()) fs::remove_all(dir);
+}
 
 }  // namespace
