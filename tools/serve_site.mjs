@@ -2,10 +2,12 @@
 // 127.0.0.1, for trying the page locally and for the browser tests. Usage:
 // node tools/serve_site.mjs SITE_DIR [PORT]; PORT 0 or none: a free port.
 // Prints the page's address as its first line. Reads only files whose real
-// path (links followed) lies inside SITE_DIR; answers GET and HEAD alone.
+// path (links followed) lies inside SITE_DIR; answers GET and HEAD alone. A
+// start that cannot be (no such folder, a bad port, a port in use) is told
+// in one line on standard error, with exit code 2.
 import { createServer } from 'node:http';
 import { readFile, realpath } from 'node:fs/promises';
-import { realpathSync } from 'node:fs';
+import { realpathSync, statSync } from 'node:fs';
 import { extname, join, normalize, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -86,17 +88,58 @@ export function serveSite(siteDir, port = 0, { rewriteHtml } = {}) {
       else response.destroy();
     });
   });
-  return new Promise((done) => server.listen(port, '127.0.0.1', () =>
-    done({ server, url: `http://127.0.0.1:${server.address().port}/` })));
+  return new Promise((done, failed) => {
+    server.once('error', failed);  // the port in use, or not ours to take
+    server.listen(port, '127.0.0.1', () => {
+      server.off('error', failed);
+      done({ server, url: `http://127.0.0.1:${server.address().port}/` });
+    });
+  });
+}
+
+const Usage = 'Usage: node tools/serve_site.mjs SITE_DIR [PORT]';
+const Help = `${Usage}
+Serves the site folder SITE_DIR (make web's build-web/site) on 127.0.0.1,
+to try the page locally. PORT is a number from 0 to 65535; 0 or none: a free
+one. The page's address is the first line printed; Ctrl+C stops the server.
+Exit code 2, with the reason on standard error, when it cannot start.`;
+
+// A start that cannot be: one line, the reason, and exit code 2.
+function refuse(why) {
+  console.error(`serve_site.mjs: ${why}`);
+  process.exit(2);
+}
+
+// The command line's site folder and port, or a refusal.
+function startArguments(args) {
+  if (args.includes('--help')) {
+    console.log(Help);
+    process.exit(0);
+  }
+  const [siteDir, port = '0', ...more] = args;
+  if (!siteDir) refuse(`no site folder given (${Usage})`);
+  if (siteDir.startsWith('-')) refuse(`unknown option ${siteDir} (${Usage})`);
+  if (more.length) refuse(`one site folder and one port at most, not ${args.length} arguments`);
+  if (!/^[0-9]{1,5}$/.test(port) || Number(port) > 65535) refuse(`the port must be a number from 0 to 65535, not "${port}"`);
+  let folder;
+  try {
+    folder = statSync(siteDir);
+  } catch (e) {
+    refuse(`cannot read the site folder ${siteDir}: ${e.code === 'ENOENT' ? 'no such folder' : e.code}`);
+  }
+  if (!folder.isDirectory()) refuse(`the site folder ${siteDir} is not a folder`);
+  return { siteDir, port: Number(port) };
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
-  const [siteDir, port] = process.argv.slice(2);
-  if (!siteDir) {
-    console.error('usage: node tools/serve_site.mjs SITE_DIR [PORT]');
-    process.exit(2);
+  const { siteDir, port } = startArguments(process.argv.slice(2));
+  let url;
+  try {
+    ({ url } = await serveSite(siteDir, port));
+  } catch (e) {
+    const why = { EADDRINUSE: 'is in use', EACCES: 'is not open to this user' }[e.code] ?? `cannot be used (${e.code ?? e.message})`;
+    refuse(`port ${port} on 127.0.0.1 ${why}`);
   }
-  const { url } = await serveSite(siteDir, Number(port ?? 0));
   console.log(url);
   console.log('Serving on 127.0.0.1 only; Ctrl+C stops it.');
 }

@@ -1,11 +1,15 @@
 // serve_site_test.mjs -- the page's server (tools/serve_site.mjs) against
 // requests a hostile page or user may send: bad escapes and paths, links out
 // of the site, methods other than GET and HEAD. Each gets its status and the
-// server goes on answering. Usage: node tests/web/serve_site_test.mjs
-import { connect } from 'node:net';
+// server goes on answering. Then starts that cannot be (a missing folder, a
+// bad port, a port in use): one line and exit code 2 each; and --help.
+// Usage: node tests/web/serve_site_test.mjs
+import { spawnSync } from 'node:child_process';
+import { connect, createServer } from 'node:net';
 import { mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 import { serveSite } from '../../tools/serve_site.mjs';
 
@@ -99,6 +103,39 @@ try {
   if (junk.status !== 400) failures.push(`junk: ${junk.status}, expected 400`);
   const after = await send(port, request('GET', '/'));
   if (after.status !== 200) failures.push(`after junk: the server answered ${after.status}`);
+
+  // ---- Starts that cannot be ----
+  // A port another server holds; then one case a row: the arguments, and
+  // what the one line on standard error says.
+  const holder = createServer();
+  await new Promise((done) => holder.listen(0, '127.0.0.1', done));
+  const taken = String(holder.address().port);
+  const script = join(dirname(fileURLToPath(import.meta.url)), '../../tools/serve_site.mjs');
+  const badStarts = [
+    [[], 'no site folder given'],
+    [[join(top, 'missing')], 'cannot read the site folder'],
+    [[join(site, 'index.html')], 'is not a folder'],
+    [[site, 'eighty'], 'the port must be a number from 0 to 65535, not "eighty"'],
+    [[site, '65536'], 'the port must be a number from 0 to 65535'],
+    [[site, '-1'], 'the port must be a number from 0 to 65535'],
+    [[site, '0', 'more'], 'one site folder and one port at most'],
+    [['--port', '80'], 'unknown option --port'],
+    [[site, taken], `port ${taken} on 127.0.0.1 is in use`],
+  ];
+  for (const [args, said] of badStarts) {
+    const run = spawnSync(process.execPath, [script, ...args], { encoding: 'utf8', timeout: 10000 });
+    const what = `serve_site.mjs ${args.join(' ')}`;
+    console.log(`${what}: exit ${run.status}, ${run.stderr.trim()}`);
+    if (run.status !== 2) failures.push(`${what}: exit code ${run.status}, expected 2`);
+    if (!/^serve_site\.mjs: [^\n]*\n$/.test(run.stderr)) failures.push(`${what}: not one line: ${JSON.stringify(run.stderr)}`);
+    if (!run.stderr.includes(said)) failures.push(`${what}: standard error does not say "${said}"`);
+    if (run.stdout !== '') failures.push(`${what}: standard output ${JSON.stringify(run.stdout)}`);
+  }
+  holder.close();
+  const help = spawnSync(process.execPath, [script, '--help'], { encoding: 'utf8', timeout: 10000 });
+  console.log(`serve_site.mjs --help: exit ${help.status}`);
+  if (help.status !== 0 || !help.stdout.startsWith('Usage: node tools/serve_site.mjs SITE_DIR [PORT]\n') ||
+      help.stderr !== '') failures.push(`--help: exit ${help.status}, ${JSON.stringify(help.stdout + help.stderr)}`);
 } finally {
   server.close();
   rmSync(top, { recursive: true, force: true });
@@ -107,4 +144,4 @@ if (failures.length) {
   console.log(failures.map((f) => `FAIL: ${f}`).join('\n'));
   process.exit(1);
 }
-console.log(`the server answered all ${cases.length} requests as it should, and went on`);
+console.log(`the server answered all ${cases.length} requests as it should, and went on; bad starts were told`);
