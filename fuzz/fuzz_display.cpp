@@ -9,6 +9,7 @@
 #include <string>
 
 #include "console/byte_keyboard.h"
+#include "console/key_queue.h"
 #include "platform/display.h"
 
 namespace {
@@ -17,47 +18,45 @@ struct FuzzRecord {
   const uint8_t* Keys = nullptr;
   std::size_t Size = 0;
   std::size_t Pos = 0;
-  int64_t ClockMs = 0;        // moves only when a timed wait runs out
-  int64_t ClockLimitMs = 0;
-  ByteKeyboard Keyboard;      // the keys' UTF-8, as the headless runner reads it
+  int64_t ClockUs = 0;  // moves only when a timed wait runs out
+  int64_t ClockLimitUs = 0;
+  ByteKeyboard Keyboard;         // the keys' UTF-8, as the headless runner reads it
   std::size_t EchoedOnLine = 0;  // characters of the line's echo not rubbed out
 };
 
 FuzzRecord Fuzz;
 
-// The next key of the text ahead (wait marks skipped: a read takes those
-// keys too); the window closes at a close byte or when the bytes run out.
-int TakeKey() {
+// Posts the next key of the text ahead (wait marks skipped: a read takes
+// those keys too); the window closes at a close byte or when the bytes run out.
+void PostNextKey() {
   while (Fuzz.Pos < Fuzz.Size) {
     uint8_t byte = Fuzz.Keys[Fuzz.Pos++];
-    if (byte == FuzzCloseByte) return KeyClosed;
+    if (byte == FuzzCloseByte) return PostClose();
     if (byte == FuzzWaitKeyByte) continue;
     int key = KeyOfByte(Fuzz.Keyboard, byte);
-    if (key != KeyNone) return key;
+    if (key != KeyNone) return PostKey(key);
   }
-  return KeyClosed;
+  PostClose();
 }
 
 void CheckClock() {
-  if (Fuzz.ClockMs > Fuzz.ClockLimitMs) throw FuzzClockLimit{};
+  if (Fuzz.ClockUs > Fuzz.ClockLimitUs) throw FuzzClockLimit{};
 }
 
 // A timed wait: a key marked as pressed meanwhile, else the deadline passes.
-int KeyDuringWait(int64_t deadlineMs) {
+WaitEnd WaitTimed(int64_t untilUs) {
   if (Fuzz.Pos < Fuzz.Size) {
     uint8_t byte = Fuzz.Keys[Fuzz.Pos];
-    if (byte == FuzzCloseByte) {
+    if (byte == FuzzCloseByte || byte == FuzzWaitKeyByte) {
       ++Fuzz.Pos;
-      return KeyClosed;
-    }
-    if (byte == FuzzWaitKeyByte) {
-      ++Fuzz.Pos;
-      return TakeKey();
+      if (byte == FuzzCloseByte) PostClose();
+      else PostNextKey();
+      return WaitEnd::Posted;
     }
   }
-  if (deadlineMs > Fuzz.ClockMs) Fuzz.ClockMs = deadlineMs;
+  if (untilUs > Fuzz.ClockUs) Fuzz.ClockUs = untilUs;
   CheckClock();
-  return KeyNone;
+  return WaitEnd::Deadline;
 }
 
 }  // namespace
@@ -66,12 +65,18 @@ void FuzzDisplayStart(const uint8_t* keys, std::size_t size, int64_t clockLimitM
   Fuzz = FuzzRecord{};
   Fuzz.Keys = keys;
   Fuzz.Size = size;
-  Fuzz.ClockLimitMs = clockLimitMs;
+  Fuzz.ClockLimitUs = clockLimitMs * 1000;
 }
 
 std::size_t FuzzKeysLeft() { return Fuzz.Size - Fuzz.Pos; }
 
-ProgramOptions DisplayParseArguments(int, char**) { return {}; }
+const char* const DisplayProgramName = "biorhythm-fuzz";
+const DisplayOption DisplayOptions[] = {{nullptr, nullptr}};
+const char* const DisplayHelpAbout = "";
+const char* const DisplayHelpOptions = "";
+const char* const DisplayHelpAfter = "";
+std::string DisplaySetOption(const std::string&, const char*) { return {}; }
+void DisplayStartedFromDesktop() {}
 
 bool DisplayOpen() { return true; }
 
@@ -79,16 +84,16 @@ void DisplayPageChanged() {}
 
 void DisplayWaitBegins(WaitKind, int) { CheckClock(); }
 
-int DisplayNextKey(int64_t deadlineMs) {
-  if (deadlineMs >= 0) return KeyDuringWait(deadlineMs);
-  return TakeKey();
-}
-
 // A fuzz run never waits in real time: a printer that cannot take a byte at
 // once has timed out (its devices, a file, /dev/full, a missing folder, never do).
-bool DisplayWaitWritable(int fd, int) {
-  pollfd device{fd, POLLOUT, 0};
-  return poll(&device, 1, 0) > 0;
+WaitEnd DisplayWait(int64_t untilUs, int writableFd) {
+  if (writableFd >= 0) {
+    pollfd device{writableFd, POLLOUT, 0};
+    return poll(&device, 1, 0) > 0 ? WaitEnd::Writable : WaitEnd::Deadline;
+  }
+  if (untilUs >= 0) return WaitTimed(untilUs);
+  PostNextKey();
+  return WaitEnd::Posted;
 }
 
 // The text stream a page's log follows: a rub-out always has a character of
@@ -110,7 +115,7 @@ void DisplayText(TextKind kind, int page, const std::string& utf8) {
   }
 }
 
-int64_t DisplayNowMs() { return Fuzz.ClockMs; }
+int64_t DisplayNowUs() { return Fuzz.ClockUs; }
 
 void DisplayClose(int exitCode) {
   // Halt is about to exit the process: go back to the fuzz target instead.

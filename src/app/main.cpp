@@ -1,12 +1,140 @@
 // main.cpp -- the entry of every build; they differ only in the display
-// backend linked with them. The command line is the backend's to read; what
-// it asks of the program (the printer) is handed on from here.
+// backend linked with them. The command line is read here: the program's own
+// options (--printer, --desktop, --help, --version), and the backend's own
+// (display.h's DisplayOptions), which are handed to it as they come.
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "app/program.h"
 #include "platform/display.h"
+#include "platform/standard_streams.h"
 #include "printer/printer.h"
 
+namespace {
+
+constexpr int UsageWidth = 80;             // columns of the usage line, wrapped
+const char* const DesktopPrinter = "|lp";  // the system's default printer
+
+// The program's options beside the backend's: the usage's words and --help's
+// lines.
+const char* const ProgramUsage[] = {"[--printer DEST]", "[--desktop]"};
+const char* const ProgramHelpOptions =
+    "  --printer DEST  the printer: a file, link, named pipe or device (default:\n"
+    "                  the file LPT1 in the current folder), appended to; or\n"
+    "                  |COMMAND: each report is sent to a new run of COMMAND\n"
+    "                  (through /bin/sh -c) on its standard input, one print job\n"
+    "                  each; --printer '|lp' prints on the default printer\n"
+    "                  ('|lp -d NAME' on another). A printer that takes no byte\n"
+    "                  for 10 s, or a command that fails, fails the report\n"
+    "                  (\"Printer not ready\")\n"
+    "  --desktop       as started from the desktop menu: reports go to the\n"
+    "                  default printer (--printer '|lp', unless --printer is\n"
+    "                  given)\n";
+
+struct ProgramOptions {
+  std::string PrinterPath;  // --printer; empty: the printer's default
+  bool Desktop = false;     // --desktop
+};
+
+// "Usage: NAME [...] ..." wrapped under its first word, with its newline.
+std::string UsageText() {
+  std::vector<std::string> words(std::begin(ProgramUsage), std::end(ProgramUsage));
+  for (const DisplayOption* option = DisplayOptions; option->Name; ++option)
+    words.push_back(std::string("[") + option->Name + (option->Value ? std::string(" ") + option->Value : "") + "]");
+  words.insert(words.end(), {"[--help]", "[--version]"});
+  std::string head = std::string("Usage: ") + DisplayProgramName;
+  std::string text = head;
+  std::size_t lineLength = head.size();
+  for (const std::string& word : words) {
+    if (lineLength + 1 + word.size() > UsageWidth) {
+      text += "\n" + std::string(head.size(), ' ');
+      lineLength = head.size();
+    }
+    text += " " + word;
+    lineLength += 1 + word.size();
+  }
+  return text + "\n";
+}
+
+[[noreturn]] void UsageError(const std::string& why) {
+  std::fprintf(stderr, "%s: %s\n%s", DisplayProgramName, why.c_str(), UsageText().c_str());
+  std::exit(2);
+}
+
+// An option that could not be carried out (an output file that cannot be
+// written): its reason alone, for the argument itself was right.
+[[noreturn]] void OptionFailed(const std::string& why) {
+  std::fprintf(stderr, "%s: %s\n", DisplayProgramName, why.c_str());
+  std::exit(2);
+}
+
+[[noreturn]] void PrintHelp() {
+  std::printf("%s\n%s\n", UsageText().c_str(), DisplayHelpAbout);
+  std::printf("Options:\n%s%s  --help, --version\n", ProgramHelpOptions, DisplayHelpOptions);
+  if (*DisplayHelpAfter) std::printf("\n%s", DisplayHelpAfter);
+  ExitAfterPrinting(DisplayProgramName);
+}
+
+const DisplayOption* BackendOption(const std::string& name) {
+  for (const DisplayOption* option = DisplayOptions; option->Name; ++option)
+    if (name == option->Name) return option;
+  return nullptr;
+}
+
+// The value of the option at argv[i], which is taken; a usage error when
+// there is none (an empty one is none for the printer).
+const char* TakeValue(int argc, char** argv, int& i) {
+  if (i + 1 >= argc) UsageError(std::string(argv[i]) + " needs a value");
+  return argv[++i];
+}
+
+// --help and --version, wherever they are, answer before anything is done.
+void AnswerHelpOrVersion(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--help") PrintHelp();
+    if (arg == "--version") {
+      std::printf("%s %s\n", DisplayProgramName, BIORHYTHM_VERSION);
+      ExitAfterPrinting(DisplayProgramName);
+    }
+    if (arg == "--printer" || (BackendOption(arg) && BackendOption(arg)->Value)) ++i;  // a value, whatever it says
+  }
+}
+
+ProgramOptions ParseCommandLine(int argc, char** argv) {
+  AnswerHelpOrVersion(argc, argv);
+  ProgramOptions options;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--desktop") {
+      options.Desktop = true;
+    } else if (arg == "--printer") {
+      options.PrinterPath = TakeValue(argc, argv, i);
+      if (options.PrinterPath.empty()) UsageError("--printer needs a value");
+    } else if (const DisplayOption* option = BackendOption(arg)) {
+      std::string failed = DisplaySetOption(arg, option->Value ? TakeValue(argc, argv, i) : nullptr);
+      if (!failed.empty()) OptionFailed(failed);
+    } else {
+      UsageError("unknown argument " + arg);
+    }
+  }
+  return options;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  ProgramOptions options = DisplayParseArguments(argc, argv);
+  OpenStandardDescriptors();
+  ProgramOptions options = ParseCommandLine(argc, argv);
+  // Started from the menu, no one sees the current folder: the system's
+  // default printer, unless another was asked for.
+  if (options.Desktop) {
+    if (options.PrinterPath.empty()) options.PrinterPath = DesktopPrinter;
+    DisplayStartedFromDesktop();
+  }
   if (!options.PrinterPath.empty()) SetPrinterPath(options.PrinterPath);
   RunProgram();
 }

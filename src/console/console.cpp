@@ -1,24 +1,24 @@
 // console.cpp -- the console: text cursor, the line editor with its echo on
 // graphics page 0, number/text/character reads, Delay, Ctrl-Break. Touches
 // only page 0's pixels (framebuffer.h), the display seam and standard output.
-// What it echoes and writes reaches the seam as text too (DisplayText).
+// What it echoes and writes reaches the seam as text too (DisplayText). The
+// keys come from its key queue (key_queue.h), which the backends fill.
 #include "console/console.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 
+#include "console/key_queue.h"
 #include "platform/cp437.h"
 #include "platform/display.h"
 #include "platform/framebuffer.h"
 
 namespace {
 
-constexpr std::size_t MaxLineLength = 126;   // characters of a line, CR LF not counted
-constexpr std::size_t MaxTokenLength = 32;   // characters of a number token that count
-constexpr std::size_t TypeAheadLimit = 256;  // keys held from a Delay; more are dropped
-constexpr int FirstCharacter = 32;           // key codes typed as characters: code page 437
+constexpr std::size_t MaxLineLength = 126;  // characters of a line, CR LF not counted
+constexpr std::size_t MaxTokenLength = 32;  // characters of a number token that count
+constexpr int FirstCharacter = 32;          // key codes typed as characters: code page 437
 constexpr int LastCharacter = 255;
 constexpr char CarriageReturn = 13;
 constexpr char LineFeed = 10;
@@ -29,7 +29,6 @@ struct ConsoleRecord {
   std::string Line;           // the line being read, CR LF included
   std::size_t LinePos = 0;    // next unread character of line
   std::string Previous;       // the last line typed, for Ctrl-D and Ctrl-F
-  std::deque<int> TypeAhead;  // keys pressed during a Delay
   int16_t Error = 0;          // the input/output error state
   bool BreakPending = false;  // Ctrl-Break seen during a Delay
 };
@@ -92,13 +91,12 @@ void CheckBreak() {
 
 // ---- The line editor ----
 
+// The next key, those typed ahead first; the echo of the keys taken so far
+// is presented before the wait.
 int NextTypedKey() {
-  if (!Console.TypeAhead.empty()) {
-    int key = Console.TypeAhead.front();
-    Console.TypeAhead.pop_front();
-    return key;
-  }
-  return DisplayNextKey(-1);
+  int key;
+  while ((key = TakeKey()) == KeyNone) DisplayWait(-1, -1);
+  return key;
 }
 
 void AppendChar(std::string& typed, char ch) {
@@ -229,7 +227,10 @@ std::string TakeToken() {
 
 // ---- The interface ----
 
-void InitConsole() { Console = ConsoleRecord{}; }
+void InitConsole() {
+  Console = ConsoleRecord{};
+  ClearKeys();
+}
 
 void GotoXY(int column, int row) {
   if (column < 1 || column > ConsoleColumns || row < 1 || row > ConsoleRows) return;
@@ -292,17 +293,23 @@ void Delay(int ms) {
   // A break waiting to be handled: no further pause before the next read.
   if (Console.BreakPending) return;
   DisplayWaitBegins(WaitKind::Delay, ms);
-  int64_t deadline = DisplayNowMs() + (ms > 0 ? ms : 0);
-  while (DisplayNowMs() < deadline) {
-    int key = DisplayNextKey(deadline);
-    if (key == KeyNone) continue;
-    if (key == KeyClosed) Halt(255);
-    if (key == KeyBreak) {
+  // The clock counts microseconds, so a Delay ends when it reaches its
+  // deadline and is never short. Keys typed meanwhile stay queued for the
+  // next line; a close ends the program at once, a break at the next read.
+  int64_t deadline = DisplayNowUs() + int64_t{ms > 0 ? ms : 0} * 1000;
+  bool waited = false;
+  while (DisplayNowUs() < deadline) {
+    if (ClosePosted()) Halt(255);
+    if (BreakOrClosePosted()) {
       Console.BreakPending = true;
       return;
     }
-    if (Console.TypeAhead.size() < TypeAheadLimit) Console.TypeAhead.push_back(key);
+    waited = true;
+    if (DisplayWait(deadline, -1) == WaitEnd::Deadline) break;
   }
+  // Keys posted by the last wait were typed during the Delay too.
+  if (waited && ClosePosted()) Halt(255);
+  if (waited && BreakOrClosePosted()) Console.BreakPending = true;
 }
 
 void WriteConsoleLine(const std::string& text) {

@@ -19,10 +19,10 @@
 #include <string>
 
 #include "console/byte_keyboard.h"
+#include "console/key_queue.h"
 #include "platform/display.h"
 #include "platform/framebuffer.h"
 #include "platform/png.h"
-#include "platform/standard_streams.h"
 #include "platform/tempfile.h"
 
 namespace {
@@ -35,8 +35,13 @@ struct LineFile {
   off_t Length = 0;  // bytes of whole lines written to it
 };
 
+// With --wait-marks, bytes that UTF-8 never holds mark the keys of a pause.
+constexpr unsigned char KeyInPauseMark = 0xFE;    // the next key is typed during the pause
+constexpr unsigned char CloseInPauseMark = 0xFF;  // the window is closed during it
+
 struct HeadlessRecord {
-  int64_t ClockMs = 0;         // virtual: moves only when a timed wait runs out
+  int64_t ClockUs = 0;         // virtual: moves only when a timed wait runs out
+  bool WaitMarks = false;      // --wait-marks
   std::string FramesDir;       // --frames; empty: no frame files
   LineFile Trace;              // --trace
   LineFile Transcript;         // --transcript
@@ -50,53 +55,6 @@ struct HeadlessRecord {
 };
 
 HeadlessRecord Headless;
-
-const char* const UsageText =
-    "Usage: biorhythm-headless [--printer DEST] [--frames DIR] [--trace FILE]\n"
-    "                          [--transcript FILE]\n";
-
-const char* const HelpText =
-    "Runs the biorhythm program without a window, for scripts and tests. Standard\n"
-    "input is the keyboard, as UTF-8 text: each character of the PC character set\n"
-    "(code page 437: ASCII, accented letters such as \xc3\xa9 and \xc3\x9c, ...) is\n"
-    "typed; characters it lacks and bytes that are not UTF-8 are ignored. A newline\n"
-    "or carriage return is Enter; 0x08 or 0x7F Backspace; 0x1B Esc; 0x01, 0x04,\n"
-    "0x06, 0x13 Ctrl-A, D, F, S; 0x03 Ctrl-Break. The end of standard input is the\n"
-    "window being closed (exit code 255). Waits take no time: the clock is virtual.\n"
-    "\n"
-    "  --printer DEST  the printer device (default: the file LPT1 in the current\n"
-    "                  folder); the report is appended to it. Or |COMMAND: each\n"
-    "                  report goes to a new run of COMMAND (through /bin/sh -c)\n"
-    "                  on its standard input; --printer '|lp' prints on the\n"
-    "                  default printer. A device that takes no byte for 10 s, or\n"
-    "                  a command that fails, fails the report (\"Printer not\n"
-    "                  ready\"); the waits on it take real time\n"
-    "  --frames DIR    make DIR and write the shown page as DIR/NNNN.png, from 0001,\n"
-    "                  at each pause, each line read and at exit: 640 x 200 pixels,\n"
-    "                  8-bit indexed, a pixel's palette index its EGA colour number\n"
-    "  --trace FILE    one line for each of those moments, <ms> on the virtual\n"
-    "                  clock: \"<ms> delay <ms> NNNN.png\", \"<ms> read NNNN.png\" or\n"
-    "                  \"<ms> exit <code> NNNN.png\" (no file name without --frames)\n"
-    "  --transcript FILE  the program's text as it is written, one line each, in\n"
-    "                  UTF-8: \"drawn <page> <text>\" (drawn on a page),\n"
-    "                  \"typed <characters>\" (the echo of typing), \"rubout\",\n"
-    "                  \"line-end\", \"message <line>\" (on standard output), and\n"
-    "                  \"table <page> <caption>\" followed by \"row <cells>\" lines\n"
-    "                  (headings first, cells between tabs): the chart in words\n"
-    "  --help, --version\n"
-    "\n"
-    "The exit code is the program's: 0 after N to \"Would you like another?\", 255\n"
-    "after Ctrl-Break or the end of input; 2 after a bad argument, or when a frame,\n"
-    "a trace or a transcript line cannot be written (the reason on standard error).\n"
-    "\n"
-    "Example: a chart and its report, as frames/0010.png and LPT1:\n"
-    "  printf '\\nSample\\n11 20 1955\\n7 1994\\nY\\nN\\n' |\n"
-    "    biorhythm-headless --frames frames\n";
-
-[[noreturn]] void UsageError(const std::string& why) {
-  std::fprintf(stderr, "biorhythm-headless: %s\n%s", why.c_str(), UsageText);
-  std::exit(2);
-}
 
 [[noreturn]] void WriteFailed(const std::string& what, int why) {
   std::fprintf(stderr, "biorhythm-headless: cannot write %s: %s\n", what.c_str(), std::strerror(why));
@@ -126,12 +84,14 @@ int OpenLineFd(const char* path) {
   return fd;
 }
 
-void OpenLineFile(LineFile& file, const char* path, const char* what) {
+// Empty, or why the file cannot be written.
+std::string OpenLineFile(LineFile& file, const char* path, const char* what) {
   if (file.Fd >= 0) close(file.Fd);
   file.Fd = OpenLineFd(path);
   file.Path = path;
   file.Length = 0;
-  if (file.Fd < 0) UsageError(std::string("cannot write the ") + what + " " + path + ": " + std::strerror(errno));
+  if (file.Fd < 0) return std::string("cannot write the ") + what + " " + path + ": " + std::strerror(errno);
+  return {};
 }
 
 // Appends one whole line to the file; a line the device took only in part is
@@ -160,7 +120,7 @@ void CloseLineFile(LineFile& file, const char* what) {
 
 void TraceLine(const std::string& what, const std::string& frame) {
   if (Headless.Trace.Fd < 0) return;
-  std::string line = std::to_string(Headless.ClockMs) + " " + what + (frame.empty() ? "" : " ") + frame + "\n";
+  std::string line = std::to_string(Headless.ClockUs / 1000) + " " + what + (frame.empty() ? "" : " ") + frame + "\n";
   if (!WriteWholeLine(Headless.Trace, line)) WriteFailed("the trace file " + Headless.Trace.Path, errno);
 }
 
@@ -188,15 +148,17 @@ void TranscriptTable(int page, const std::string& text) {
   }
 }
 
-void MakeFramesDir(const char* path) {
+// Empty, or why the folder cannot be made.
+std::string MakeFramesDir(const char* path) {
   std::error_code made, looked;
   std::filesystem::create_directories(path, made);
   if (!std::filesystem::is_directory(path, looked)) {
     // create_directories says nothing when a file of that name is in the way.
     int why = made ? made.value() : looked && looked.value() != ENOENT ? looked.value() : ENOTDIR;
-    UsageError(std::string("cannot make the frames folder ") + path + ": " + std::strerror(why));
+    return std::string("cannot make the frames folder ") + path + ": " + std::strerror(why);
   }
   Headless.FramesDir = path;
+  return {};
 }
 
 // The shown page as the next frame file; its name, or empty without --frames.
@@ -238,7 +200,8 @@ ssize_t ReadInput() {
   }
 }
 
-int NextByte() {
+// The next byte of standard input, left unread; -1 at its end.
+int PeekByte() {
   if (Headless.BufferPos == Headless.BufferLength) {
     if (Headless.InputEnded) return -1;
     ssize_t n = ReadInput();
@@ -249,35 +212,104 @@ int NextByte() {
     Headless.BufferLength = static_cast<std::size_t>(n);
     Headless.BufferPos = 0;
   }
-  return Headless.Buffer[Headless.BufferPos++];
+  return Headless.Buffer[Headless.BufferPos];
+}
+
+int NextByte() {
+  int byte = PeekByte();
+  if (byte >= 0) ++Headless.BufferPos;
+  return byte;
+}
+
+// Posts the next key of standard input, or a close at its end (or at a
+// close mark). A key mark is skipped: a read takes the marked keys too.
+void PostNextKey() {
+  for (;;) {
+    int byte = NextByte();
+    if (byte < 0 || (Headless.WaitMarks && byte == CloseInPauseMark)) return PostClose();
+    if (Headless.WaitMarks && byte == KeyInPauseMark) continue;
+    int key = KeyOfByte(Headless.Keyboard, static_cast<unsigned char>(byte));
+    if (key != KeyNone) return PostKey(key);
+  }
+}
+
+// A pause: with --wait-marks, the key or the close marked as coming during
+// it; true when one was posted.
+bool PostMarkedKey() {
+  if (!Headless.WaitMarks) return false;
+  int byte = PeekByte();
+  if (byte != KeyInPauseMark && byte != CloseInPauseMark) return false;
+  PostNextKey();
+  return true;
+}
+
+// Real time, on the printer alone: there is no window to keep alive, and the
+// virtual clock does not move for it.
+WaitEnd AwaitWritable(int fd, int64_t timeoutUs) {
+  pollfd device{fd, POLLOUT, 0};
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(timeoutUs);
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    int n = poll(&device, 1, static_cast<int>(std::max<int64_t>(left.count(), 0)));
+    if (n > 0) return WaitEnd::Writable;
+    if (n == 0 || errno != EINTR) return WaitEnd::Deadline;
+  }
 }
 
 }  // namespace
 
-ProgramOptions DisplayParseArguments(int argc, char** argv) {
-  OpenStandardDescriptors();
-  ProgramOptions options;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--help") {
-      std::printf("%s\n%s", UsageText, HelpText);
-      ExitAfterPrinting("biorhythm-headless");
-    }
-    if (arg == "--version") {
-      std::printf("biorhythm-headless %s\n", BIORHYTHM_VERSION);
-      ExitAfterPrinting("biorhythm-headless");
-    }
-    bool takesValue = arg == "--printer" || arg == "--frames" || arg == "--trace" || arg == "--transcript";
-    if (!takesValue) UsageError("unknown argument " + arg);
-    if (i + 1 >= argc) UsageError(arg + " needs a value");
-    const char* value = argv[++i];
-    if (arg == "--printer") options.PrinterPath = value;
-    else if (arg == "--frames") MakeFramesDir(value);
-    else if (arg == "--trace") OpenLineFile(Headless.Trace, value, "trace file");
-    else OpenLineFile(Headless.Transcript, value, "transcript file");
-  }
-  return options;
+const char* const DisplayProgramName = "biorhythm-headless";
+
+const DisplayOption DisplayOptions[] = {
+    {"--frames", "DIR"}, {"--trace", "FILE"}, {"--transcript", "FILE"}, {"--wait-marks", nullptr}, {nullptr, nullptr}};
+
+const char* const DisplayHelpAbout =
+    "Runs the biorhythm program without a window, for scripts and tests. Standard\n"
+    "input is the keyboard, as UTF-8 text: each character of the PC character set\n"
+    "(code page 437: ASCII, accented letters such as \xc3\xa9 and \xc3\x9c, ...) is\n"
+    "typed; characters it lacks and bytes that are not UTF-8 are ignored. A newline\n"
+    "or carriage return is Enter; 0x08 or 0x7F Backspace; 0x1B Esc; 0x01, 0x04,\n"
+    "0x06, 0x13 Ctrl-A, D, F, S; 0x03 Ctrl-Break. The end of standard input is the\n"
+    "window being closed (exit code 255). Waits take no time: the clock is virtual,\n"
+    "and keys are typed only when a line is wanted (but see --wait-marks).\n";
+
+const char* const DisplayHelpOptions =
+    "  --frames DIR    make DIR and write the shown page as DIR/NNNN.png, from 0001,\n"
+    "                  at each pause, each line read and at exit: 640 x 200 pixels,\n"
+    "                  8-bit indexed, a pixel's palette index its EGA colour number\n"
+    "  --trace FILE    one line for each of those moments, <ms> on the virtual\n"
+    "                  clock: \"<ms> delay <ms> NNNN.png\", \"<ms> read NNNN.png\" or\n"
+    "                  \"<ms> exit <code> NNNN.png\" (no file name without --frames)\n"
+    "  --transcript FILE  the program's text as it is written, one line each, in\n"
+    "                  UTF-8: \"drawn <page> <text>\" (drawn on a page),\n"
+    "                  \"typed <characters>\" (the echo of typing), \"rubout\",\n"
+    "                  \"line-end\", \"message <line>\" (on standard output), and\n"
+    "                  \"table <page> <caption>\" followed by \"row <cells>\" lines\n"
+    "                  (headings first, cells between tabs): the chart in words\n"
+    "  --wait-marks    two bytes that UTF-8 never holds type during a pause: 0xFE\n"
+    "                  before a key types it during the pause then running, 0xFF\n"
+    "                  closes the window during it (at a read, 0xFE is skipped and\n"
+    "                  0xFF closes); a pause with no mark ahead runs out\n";
+
+const char* const DisplayHelpAfter =
+    "The exit code is the program's: 0 after N to \"Would you like another?\", 255\n"
+    "after Ctrl-Break or the end of input; 2 after a bad argument, or when a frame,\n"
+    "a trace or a transcript line cannot be written (the reason on standard error).\n"
+    "\n"
+    "Example: a chart and its report, as frames/0010.png and LPT1:\n"
+    "  printf '\\nSample\\n11 20 1955\\n7 1994\\nY\\nN\\n' |\n"
+    "    biorhythm-headless --frames frames\n";
+
+std::string DisplaySetOption(const std::string& name, const char* value) {
+  if (name == "--frames") return MakeFramesDir(value);
+  if (name == "--trace") return OpenLineFile(Headless.Trace, value, "trace file");
+  if (name == "--transcript") return OpenLineFile(Headless.Transcript, value, "transcript file");
+  Headless.WaitMarks = true;  // --wait-marks
+  return {};
 }
+
+// There are no pictures to save but the frames, which go where they are asked.
+void DisplayStartedFromDesktop() {}
 
 bool DisplayOpen() { return true; }
 
@@ -288,30 +320,17 @@ void DisplayWaitBegins(WaitKind kind, int ms) {
   TraceMoment(kind == WaitKind::Delay ? "delay " + std::to_string(ms) : std::string("read"));
 }
 
-int DisplayNextKey(int64_t deadlineMs) {
-  // Keys come only when a line is wanted, so a timed wait always runs out.
-  if (deadlineMs >= 0) {
-    if (deadlineMs > Headless.ClockMs) Headless.ClockMs = deadlineMs;
-    return KeyNone;
+WaitEnd DisplayWait(int64_t untilUs, int writableFd) {
+  if (writableFd >= 0) return AwaitWritable(writableFd, std::max<int64_t>(untilUs - Headless.ClockUs, 0));
+  // Keys come only when a line is wanted, so a timed wait runs out, unless a
+  // mark says a key came first.
+  if (untilUs >= 0) {
+    if (PostMarkedKey()) return WaitEnd::Posted;
+    Headless.ClockUs = std::max(Headless.ClockUs, untilUs);
+    return WaitEnd::Deadline;
   }
-  for (;;) {
-    int byte = NextByte();
-    if (byte < 0) return KeyClosed;
-    int key = KeyOfByte(Headless.Keyboard, static_cast<unsigned char>(byte));
-    if (key != KeyNone) return key;
-  }
-}
-
-// Real time, on the printer alone: there is no window to keep alive, and the
-// virtual clock does not move for it.
-bool DisplayWaitWritable(int fd, int timeoutMs) {
-  pollfd device{fd, POLLOUT, 0};
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    int n = poll(&device, 1, static_cast<int>(std::max<int64_t>(left.count(), 0)));
-    if (n >= 0 || errno != EINTR) return n > 0;
-  }
+  PostNextKey();
+  return WaitEnd::Posted;
 }
 
 void DisplayText(TextKind kind, int page, const std::string& utf8) {
@@ -331,7 +350,7 @@ void DisplayText(TextKind kind, int page, const std::string& utf8) {
   }
 }
 
-int64_t DisplayNowMs() { return Headless.ClockMs; }
+int64_t DisplayNowUs() { return Headless.ClockUs; }
 
 void DisplayClose(int exitCode) {
   FlushTyped();

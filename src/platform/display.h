@@ -1,19 +1,27 @@
-// display.h -- the one seam between the platform layer and a real display.
-// Three implementations, chosen at link time: window/display_sdl.cpp (a window, the
-// window's keyboard, real time), headless/display_headless.cpp (no window, standard
-// input, a virtual clock) and web/display_web.cpp (a canvas on a web page, the
-// page's keyboard, real time). Called by graphics/device.cpp (open, show),
-// graphics/draw.cpp and console.cpp (text), console.cpp (waits, keys, clock,
-// close), printer_device.cpp (a printer that is busy) and main.cpp (arguments).
+// display.h -- the one seam between the program and a real display: present a
+// page, wait for the next event until a deadline, the clock, the program's
+// text, and the backend's part of the command line. Pure mechanism: a backend
+// posts each key as it comes into the console's key queue
+// (console/key_queue.h) and presents the pages it is given; the queue's rules,
+// the deadlines and the program's own options live above it.
+//
+// Five implementations, chosen at link time: window/display_sdl.cpp (a window,
+// the window's keyboard, real time), headless/display_headless.cpp (no window,
+// standard input, a virtual clock), web/display_web.cpp (a canvas on a web
+// page, the page's keyboard, real time), and for the unit tests and the
+// fuzzers tests/support/scripted_display.cpp and fuzz/fuzz_display.cpp.
+// Called by graphics/device.cpp (open, present), graphics/draw.cpp and the
+// console (text), the console and its key queue (waits, clock, close) and
+// main.cpp (the command line).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-// Key codes DisplayNextKey returns besides typed characters, which come as
-// their code page 437 codes (32..255: ASCII, then the accented letters,
-// symbols and box-drawing characters of the PC's set).
-constexpr int KeyNone = -1;  // the deadline passed first
+// The console's key codes, which backends post: typed characters as their
+// code page 437 codes (32..255: ASCII, then the accented letters, symbols and
+// box-drawing characters of the PC's set), and these.
+constexpr int KeyNone = -1;  // no key (none waits, or a character the set lacks)
 constexpr int KeyEnter = 0x0D;
 constexpr int KeyBackspace = 0x08;
 constexpr int KeyEscape = 0x1B;
@@ -22,9 +30,16 @@ constexpr int KeyCtrlD = 0x04;
 constexpr int KeyCtrlF = 0x06;
 constexpr int KeyCtrlS = 0x13;
 constexpr int KeyBreak = 0x03;    // Ctrl-Break
-constexpr int KeyClosed = 0x100;  // the window was closed / input ended
+constexpr int KeyClosed = 0x100;  // the window was closed / input ended (PostClose)
 
 enum class WaitKind { Delay, Read };
+
+// Why DisplayWait returned.
+enum class WaitEnd {
+  Posted,    // the backend posted a key or a close
+  Deadline,  // the clock reached the deadline (a printer's: real time ran out)
+  Writable,  // the descriptor waited on can take a byte, or has failed
+};
 
 // What a piece of the program's text is, for DisplayText.
 enum class TextKind {
@@ -38,15 +53,32 @@ enum class TextKind {
             // the cells of a line between tabs
 };
 
-// What the command line asks of the program itself, beside the backend's own
-// options; main() passes it on.
-struct ProgramOptions {
-  std::string PrinterPath;  // --printer; empty: the printer's default
-};
+// ---- The command line: main() parses it, the backend names its own part ----
 
-// Handles the command line (--help, --version, backend options); exits with 2
-// on a bad argument. main() calls it first.
-ProgramOptions DisplayParseArguments(int argc, char** argv);
+// One of the backend's options.
+struct DisplayOption {
+  const char* Name;   // "--frames"
+  const char* Value;  // its value's word in the usage ("DIR"); null: it takes none
+};
+// The executable's name, for --help, --version and messages ("biorhythm").
+extern const char* const DisplayProgramName;
+// The backend's options, ended by {nullptr, nullptr}.
+extern const DisplayOption DisplayOptions[];
+// --help's text of this build: what it does (before the options), the lines
+// of its own options, and what follows them (keys, exit codes, an example);
+// each ends with a newline or is empty.
+extern const char* const DisplayHelpAbout;
+extern const char* const DisplayHelpOptions;
+extern const char* const DisplayHelpAfter;
+// Takes one of DisplayOptions (value null for one that takes none): empty when
+// done, else why it failed ("cannot write the trace file x: ..."). main().
+std::string DisplaySetOption(const std::string& name, const char* value);
+// Started from the desktop menu (--desktop): where pictures go is the
+// backend's; the printer is main()'s. main(), before DisplayOpen.
+void DisplayStartedFromDesktop();
+
+// ---- The display ----
+
 // Opens the display if there is one; false when there is none. DetectGraph.
 bool DisplayOpen();
 // The shown page changed (or the mode opened); presents it now. SetVisualPage.
@@ -54,20 +86,18 @@ void DisplayPageChanged();
 // The program starts a wait of this kind (ms for a Delay): present the shown
 // page, and in the headless runner write its frame and trace line. Console.
 void DisplayWaitBegins(WaitKind kind, int ms);
-// The next key, waiting until deadlineMs on DisplayNowMs's clock (-1: no
-// deadline). KeyNone when the deadline passed. Never spins. Console.
-int DisplayNextKey(int64_t deadlineMs);
-// The printer device fd takes no byte now: waits, at most timeoutMs of real
-// time, until it can take one (true), keeping the display alive meanwhile;
-// false when the time ran out or the window was closed or Ctrl-Break pressed
-// (which is then the next key; keys typed meanwhile stay for the next line).
-// Never spins. A backend whose printer never blocks need not wait at all.
-bool DisplayWaitWritable(int fd, int timeoutMs);
+// Presents what changed, then waits until the backend has posted at least
+// one key or a close (PostKey, PostClose), the clock reaches untilUs (-1: no
+// deadline), or writableFd (-1: none) can take a byte or has failed. Keeps the
+// display alive meanwhile. Never spins. A virtual clock moves to untilUs when
+// nothing else comes first; with a descriptor it does not move, and the
+// backend waits untilUs - now of real time. The console and its key queue.
+WaitEnd DisplayWait(int64_t untilUs, int writableFd);
 // Text the program writes, as UTF-8, in the order written, for assistive
 // technology and transcripts; page is the graphics page it is on (the echo's
 // is 0; a Message's -1). Draws nothing. Graphics device and console.
 void DisplayText(TextKind kind, int page, const std::string& utf8);
-// Milliseconds since the program started, on the backend's clock. Console.
-int64_t DisplayNowMs();
+// Microseconds since the program started, on the backend's clock. Console.
+int64_t DisplayNowUs();
 // The process is ending with this code: last frame and trace, close. Halt.
 void DisplayClose(int exitCode);

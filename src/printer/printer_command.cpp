@@ -19,7 +19,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/display.h"
+#include "console/key_queue.h"
 #include "platform/ending_signals.h"
 
 namespace {
@@ -158,7 +158,7 @@ void Forget() {
 // has closed its input. False when it did neither by the deadline, or closed
 // its input with part of the job unread.
 bool WaitUntilAllRead(Clock::time_point deadline) {
-  if (!DisplayWaitWritable(Command.Input, MsUntil(deadline))) return false;
+  if (!WaitWritable(Command.Input, MsUntil(deadline))) return false;
   pollfd input{Command.Input, POLLOUT, 0};
   int unread = 0;
   if (poll(&input, 1, 0) == 1 && (input.revents & POLLERR) && ioctl(Command.Input, FIONREAD, &unread) == 0)
@@ -250,7 +250,7 @@ bool PrinterCommandFinish(int limitMs) {
   int status = 0;
   while (!ReapWithin(0, status)) {
     if (Command.EndWatch >= 0) {
-      if (!DisplayWaitWritable(Command.EndWatch, MsUntil(deadline))) {
+      if (!WaitWritable(Command.EndWatch, MsUntil(deadline))) {
         PrinterCommandStop();
         return false;
       }

@@ -1,7 +1,7 @@
 // printer_device.cpp -- the printer device as a file descriptor: the file,
 // link, named pipe or character device at the channel's path, opened for
 // appending and written without blocking; a device that takes no byte is
-// waited for through the display (DisplayWaitWritable), at most the printer's
+// waited for through the console's key queue (WaitWritable), at most the printer's
 // time limit; or the pipe to a command's standard input (printer_command.h).
 // Touches only that descriptor and the SIGPIPE disposition (and, through
 // ending_signals.h, SIGXFSZ's).
@@ -14,7 +14,7 @@
 #include <cerrno>
 #include <chrono>
 
-#include "platform/display.h"
+#include "console/key_queue.h"
 #include "platform/ending_signals.h"
 #include "printer/printer_command.h"
 
@@ -30,7 +30,7 @@ constexpr char CommandMark = '|';  // a path "|COMMAND" names a command
 // Waits until the device can take a byte, until deadline; false when it ran out.
 bool WaitUntilWritable(Clock::time_point deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-  return left > 0 && DisplayWaitWritable(DeviceFd, static_cast<int>(left));
+  return left > 0 && WaitWritable(DeviceFd, static_cast<int>(left));
 }
 
 }  // namespace

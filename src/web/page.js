@@ -19,23 +19,28 @@
 
   // The console's control keys (display.h); typed characters go as Unicode.
   const Key = { enter: 0x0d, backspace: 0x08, escape: 0x1b, ctrlA: 0x01, ctrlD: 0x04, ctrlF: 0x06, ctrlS: 0x13, brk: 0x03 };
-  const KeyQueueLimit = 64;  // as the window: keys typed and not yet taken
-  // A paste may hold more: each of its lines up to the 126 characters a line
-  // takes (and its Enter), for at most this many keys in all.
+  // A paste's lines are cut to the 126 characters a line takes, and a paste
+  // hands over at most as many keys as the program's queue holds (it says
+  // how many: keyLimit).
   const LineLength = 126;
-  const PasteQueueLimit = 4 * (LineLength + 1);
+  let keyLimit = 4 * (LineLength + 1);
   const CtrlKeys = { a: Key.ctrlA, d: Key.ctrlD, f: Key.ctrlF, s: Key.ctrlS, c: Key.brk,
                      pause: Key.brk, cancel: Key.brk, scrolllock: Key.brk };
   const PlainKeys = { Enter: Key.enter, Backspace: Key.backspace, Escape: Key.escape };
 
-  const keys = [];     // keys typed, not yet taken by the program
-  let wake = null;     // resolves the program's wait, while it waits
+  // Each key is handed to the program as it comes; the program's key queue
+  // (console) keeps it or not. A handler runs only while the program waits,
+  // and the program takes what it was handed as it resumes, a moment later:
+  // handed holds the keys of one event (or those typed before the program
+  // first waits), never a queue of its own.
+  const handed = [];
+  let wakeUp = null;   // resumes the program's wait, while it waits (awaitKey)
   let running = false;
 
-  function typeKey(key, limit = KeyQueueLimit) {
-    if (!running || keys.length >= limit) return;
-    keys.push(key);
-    if (wake) wake();
+  function typeKey(key) {
+    if (!running) return;
+    handed.push(key);
+    if (wakeUp) wakeUp();
   }
 
   function typeText(text) {
@@ -43,13 +48,15 @@
   }
 
   // Pasted text: line by line, each cut to what a line takes, control
-  // characters left out.
+  // characters left out, up to what the program's queue holds.
   function typePasted(text) {
     const lines = text.split(/\r\n|\r|\n/);
+    let room = keyLimit;
     lines.forEach((line, i) => {
       const kept = [...line].filter((c) => c >= ' ' && c !== '\x7f').slice(0, LineLength);
-      for (const c of kept) typeKey(c.codePointAt(0), PasteQueueLimit);
-      if (i < lines.length - 1) typeKey(Key.enter, PasteQueueLimit);
+      for (const c of kept.slice(0, Math.max(room, 0))) typeKey(c.codePointAt(0));
+      room -= kept.length;
+      if (i < lines.length - 1 && room-- > 0) typeKey(Key.enter);
     });
   }
 
@@ -327,7 +334,8 @@
     .catch(() => response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes))));
   let reads = 0, waits = 0;
 
-  // What the program calls (display_web.cpp, printer_device_web.cpp).
+  // What the program calls, as Module.page (display_web.cpp,
+  // printer_device_web.cpp).
   const programSide = {
     present(pixels) {
       if (screen.present(pixels)) mark('P', performance.now());
@@ -339,24 +347,25 @@
       mark(read ? 'R' : 'D', performance.now(), ms);
     },
     deadlinePassed() { mark('E', performance.now()); },
-    takeKey() { return keys.length ? keys.shift() : -1; },
-    // Resumes the program by wakeUp, a moment after a key or the timeout (as
-    // a promise's resolution would). The program's exit ends its run with an
-    // ExitStatus thrown out of wakeUp once onExit has been called: caught here.
-    awaitKey(timeoutMs, wakeUp) {
-      const resume = () => {
+    keyLimit(limit) { keyLimit = limit; },
+    takeKey() { return handed.length ? handed.shift() : -1; },
+    // Asyncify's resume continues the program; wakeUp calls it a moment after
+    // a key or the timeout (as a promise's resolution would). The program's
+    // exit ends its run with an ExitStatus thrown out of resume once onExit
+    // has been called: caught here.
+    awaitKey(timeoutMs, resume) {
+      const timer = timeoutMs >= 0 ? setTimeout(() => wakeUp(), timeoutMs) : 0;
+      wakeUp = () => {
         clearTimeout(timer);
-        wake = null;
+        wakeUp = null;
         queueMicrotask(() => {
           try {
-            wakeUp();
+            resume();
           } catch (error) {
             if (error?.name !== 'ExitStatus') throw error;
           }
         });
       };
-      const timer = timeoutMs >= 0 ? setTimeout(resume, timeoutMs) : 0;
-      wake = resume;
     },
     printerReady() { return printerOn.checked; },
     printerWrite,
@@ -372,7 +381,7 @@
   function ended(text, code) {
     if (!running) return;
     running = false;
-    keys.length = 0;
+    handed.length = 0;
     document.body.dataset.state = 'ended';
     document.body.dataset.exit = code;
     status.textContent = text;
@@ -382,7 +391,7 @@
 
   function start() {
     running = true;
-    keys.length = 0;
+    handed.length = 0;
     reads = waits = 0;
     document.body.dataset.state = 'running';
     delete document.body.dataset.exit;

@@ -10,14 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <string>
 #include <vector>
 
+#include "console/key_queue.h"
 #include "platform/cp437.h"
 #include "platform/display.h"
 #include "platform/framebuffer.h"
-#include "platform/standard_streams.h"
 #include "window/columns.h"
 #include "window/desktop_session.h"
 #include "window/latency_log.h"
@@ -25,13 +24,11 @@
 #include "window/sdl_fd_watch.h"
 #include "window/sdl_keys.h"
 #include "window/user_dirs.h"
-#include "window/window_help.h"
 #include "window/window_icon.h"
 #include "window/x11_foreign_close.h"
 
 namespace {
 
-constexpr std::size_t KeyQueueLimit = 64;  // typed characters not yet taken
 // The largest window side, in pixels, even where the renderer's textures
 // could be larger: 8K full screen fits, and a frame buffer this size is
 // 256 MiB, far from the sizes whose arithmetic overflows in SDL and Mesa.
@@ -43,11 +40,6 @@ const char* const WindowTitle = "Biorhythm";
 // columns, rounded.
 constexpr int PictureWidth(int rowFactor) { return (800 * rowFactor + 1) / 3; }
 
-struct TypedKey {
-  int Key;
-  uint32_t EventMs;  // the SDL timestamp of its event
-};
-
 struct WindowRecord {
   SDL_Window* Window = nullptr;
   SDL_Renderer* Renderer = nullptr;
@@ -55,7 +47,7 @@ struct WindowRecord {
   int PageWidth = 0;
   std::vector<ColumnTap> Columns;   // how each column of page is sampled
   bool Presented = false;           // something was presented: PresentedPixels is on screen
-  std::deque<TypedKey> Keys;        // keys decoded from events, not yet returned
+  bool Posted = false;              // a key or a close was posted since the wait began
   int MaxWidth = 0, MaxHeight = 0;  // the largest window, in window units, the renderer can serve
 };
 
@@ -69,7 +61,6 @@ struct StartRecord {
   std::string PicturesFolder;  // where screenshots go; empty: the current folder
 };
 StartRecord Start;
-const char* const DesktopPrinter = "|lp";  // the system's default printer
 
 // ---- Drawing the page ----
 
@@ -231,14 +222,17 @@ const CommandKey* CommandOf(const SDL_Keysym& keysym) {
 
 // ---- Keys for the program ----
 
-// A key for the program, after those typed before it. A full queue takes no
-// more, but Ctrl-Break is never dropped: it takes the last place, so that it
-// still ends the program (and any wait on the printer) after the keys ahead
-// of it. A close needs no place: it replaces the whole queue.
-void QueueKey(int key, uint32_t eventMs) {
+// A key for the program, posted as it comes; the latency log notes its event.
+void Post(int key, uint32_t eventMs) {
   if (key == KeyNone) return;
-  if (Window.Keys.size() < KeyQueueLimit) Window.Keys.push_back({key, eventMs});
-  else if (key == KeyBreak) Window.Keys.back() = {key, eventMs};
+  PostKey(key);
+  Window.Posted = true;
+  LatencyMark('K', eventMs);
+}
+
+void PostWindowClosed() {
+  PostClose();
+  Window.Posted = true;
 }
 
 // UTF-8 text as the keyboard layout, a dead key, compose or an input method
@@ -249,7 +243,7 @@ void TypeText(const SDL_TextInputEvent& text) {
   for (const char* c = text.text; *c; ++c) {
     int32_t character = Utf8Feed(reader, static_cast<unsigned char>(*c));
     int code = character == Utf8Incomplete ? -1 : Cp437FromUnicode(static_cast<char32_t>(character));
-    if (code >= 32) QueueKey(code, text.timestamp);
+    if (code >= 32) Post(code, text.timestamp);
   }
 }
 
@@ -268,7 +262,7 @@ void DropTextOfPress() {
 void HandlePress(const SDL_KeyboardEvent& press) {
   const CommandKey* command = CommandOf(press.keysym);
   if (command || (press.keysym.mod & KMOD_CTRL)) DropTextOfPress();
-  if (!command) QueueKey(KeyOfPress(press.keysym), press.timestamp);
+  if (!command) Post(KeyOfPress(press.keysym), press.timestamp);
   else if (!press.repeat) command->run();
 }
 
@@ -279,14 +273,14 @@ bool NeedsRepaint(uint8_t windowEvent) {
 
 void HandleEvent(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT: Window.Keys.assign(1, {KeyClosed, event.quit.timestamp}); break;  // keys typed ahead go
+    case SDL_QUIT: PostWindowClosed(); break;
     case SDL_WINDOWEVENT:
       if (NeedsRepaint(event.window.event)) Present();
       break;
     case SDL_TEXTINPUT: TypeText(event.text); break;
     case SDL_KEYDOWN: HandlePress(event.key); break;
     case SDL_SYSWMEVENT:
-      if (IsForeignClose(event)) Window.Keys.assign(1, {KeyClosed, event.syswm.timestamp});
+      if (IsForeignClose(event)) PostWindowClosed();
       break;
     default:
       if (event.type == NoticeEventType()) SDL_SetWindowTitle(Window.Window, WindowTitle);
@@ -294,16 +288,16 @@ void HandleEvent(const SDL_Event& event) {
   }
 }
 
-// Waits for one event until the deadline; false when the deadline passed.
-// The clock counts whole ms, so the deadline has passed only once it shows
-// the next one: ending as it shows the deadline would end up to 1 ms early.
-// The kernel may end a wait of t ms up to t/1000 late (t/200 when niced) to
-// batch wake-ups, so all but a 64th is waited first and the rest after: a
-// 5 s Delay ends as close to its time as a short one.
-bool WaitForEvent(int64_t deadlineMs, SDL_Event& event) {
-  if (deadlineMs < 0) return SDL_WaitEvent(&event) == 1;
-  for (int64_t left; (left = deadlineMs + 1 - DisplayNowMs()) > 0;) {
-    int ms = static_cast<int>(std::min<int64_t>(left - left / 64, 1 << 30));
+// Waits for one event until the clock reaches untilUs; false when it did.
+// SDL waits whole ms, so each wait is rounded up. The kernel may end a wait
+// of t ms up to t/1000 late (t/200 when niced) to batch wake-ups, so all but
+// a 64th is waited first and the rest after: a 5 s Delay ends as close to
+// its time as a short one.
+bool WaitForEvent(int64_t untilUs, SDL_Event& event) {
+  if (untilUs < 0) return SDL_WaitEvent(&event) == 1;
+  for (int64_t left; (left = untilUs - DisplayNowUs()) > 0;) {
+    int64_t leftMs = (left + 999) / 1000;
+    int ms = static_cast<int>(std::min<int64_t>(leftMs - leftMs / 64, 1 << 30));
     if (SDL_WaitEventTimeout(&event, ms) == 1) return true;
   }
   return false;
@@ -389,49 +383,15 @@ bool ShowsAnything(const char* driver) {
 
 }  // namespace
 
-namespace {
-
-[[noreturn]] void UsageError(const std::string& why) {
-  std::fprintf(stderr, "biorhythm: %s\n%s", why.c_str(), WindowUsageText);
-  std::exit(2);
-}
-
-// --desktop: what a program started from the menu needs. A --printer given
-// as well wins.
-void StartAsDesktopProgram(ProgramOptions& options) {
-  if (options.PrinterPath.empty()) options.PrinterPath = DesktopPrinter;
+// Pictures go into the Pictures folder, and the title tells where each went.
+void DisplayStartedFromDesktop() {
+  Start.Desktop = true;
   Start.PicturesFolder = PicturesFolder(std::getenv("HOME"), std::getenv("XDG_CONFIG_HOME"),
                                         std::getenv("XDG_PICTURES_DIR"));
 }
 
-}  // namespace
-
-ProgramOptions DisplayParseArguments(int argc, char** argv) {
-  OpenStandardDescriptors();
-  ProgramOptions options;
-  std::string first = argc > 1 ? argv[1] : "";
-  if (argc == 2 && first == "--help") {
-    std::printf("%s\n%s", WindowUsageText, WindowHelpText);
-    ExitAfterPrinting("biorhythm");
-  }
-  if (argc == 2 && first == "--version") {
-    std::printf("biorhythm %s\n", BIORHYTHM_VERSION);
-    ExitAfterPrinting("biorhythm");
-  }
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--desktop") {
-      Start.Desktop = true;
-    } else if (arg == "--printer") {
-      if (i + 1 >= argc || argv[i + 1][0] == '\0') UsageError("--printer needs a value");
-      options.PrinterPath = argv[++i];
-    } else {
-      UsageError("unknown argument " + arg);
-    }
-  }
-  if (Start.Desktop) StartAsDesktopProgram(options);
-  return options;
-}
+// The window has no options of its own (window_help.cpp).
+std::string DisplaySetOption(const std::string&, const char*) { return {}; }
 
 bool DisplayOpen() {
   if (Window.Window) return true;
@@ -474,76 +434,57 @@ void DisplayWaitBegins(WaitKind kind, int ms) {
   if (kind == WaitKind::Delay) LatencyMark('D', static_cast<uint32_t>(ms));
 }
 
-int DisplayNextKey(int64_t deadlineMs) {
-  if (!Window.Window) return KeyClosed;
-  // The echo of keys just taken (from the console's type-ahead too) is drawn
-  // between waits; a cheap comparison tells whether it still has to be shown.
-  PresentChanges();
-  SDL_Event event;
-  while (Window.Keys.empty()) {
-    if (!WaitForEvent(deadlineMs, event)) {
-      if (deadlineMs >= 0) {
-        LatencyMark('E', SDL_GetTicks());
-        return KeyNone;
-      }
-      return KeyClosed;  // the event queue failed: nothing more can be typed
-    }
-    HandleEvent(event);
-  }
-  TypedKey typed = Window.Keys.front();
-  Window.Keys.pop_front();
-  LatencyMark('K', typed.EventMs);
-  return typed.Key;
-}
-
-// ---- Waiting on the printer ----
+// ---- Waits ----
 
 namespace {
 
-// A close or Ctrl-Break among the keys not yet taken ends a printer wait.
-bool EndingKeyQueued() {
-  for (const TypedKey& typed : Window.Keys)
-    if (typed.Key == KeyClosed || typed.Key == KeyBreak) return true;
-  return false;
-}
-
-// Handles the window's events until the watcher's event of this wait (true),
-// the deadline, or a close or Ctrl-Break (false).
-bool AwaitWritable(const FdWatch& watch, int64_t deadlineMs) {
+// Handles the window's events until one posts a key or a close, the clock
+// reaches untilUs, or the watcher's event of this wait comes.
+WaitEnd AwaitEvents(int64_t untilUs, const FdWatch* watch) {
   SDL_Event event;
-  while (!EndingKeyQueued()) {
-    if (!WaitForEvent(deadlineMs, event)) return false;
-    if (event.type == FdWatchEventType()) {
-      if (event.user.code == watch.Serial) return true;
+  Window.Posted = false;
+  while (!Window.Posted) {
+    if (!WaitForEvent(untilUs, event)) {
+      if (untilUs < 0) PostWindowClosed();  // the event queue failed: nothing more can be typed
+      else if (!watch) LatencyMark('E', SDL_GetTicks());
+      return untilUs < 0 ? WaitEnd::Posted : WaitEnd::Deadline;
+    }
+    if (watch && event.type == FdWatchEventType()) {
+      if (event.user.code == watch->Serial) return WaitEnd::Writable;
       continue;  // a late event of an earlier wait
     }
     HandleEvent(event);
   }
-  return false;
+  return WaitEnd::Posted;
 }
 
 }  // namespace
 
-// The printer's descriptor is watched on a thread of its own (sdl_fd_watch.h),
-// so that the wait itself blocks in SDL's event wait and the window goes on
-// answering: repaints, a close, Ctrl-Break.
-bool DisplayWaitWritable(int fd, int timeoutMs) {
+// The echo of keys just taken is drawn between waits; a cheap comparison
+// tells whether it still has to be shown. A printer's descriptor is watched
+// on a thread of its own (sdl_fd_watch.h), so that the wait blocks in SDL's
+// event wait and the window goes on answering: repaints, a close, Ctrl-Break.
+WaitEnd DisplayWait(int64_t untilUs, int writableFd) {
+  if (!Window.Window) {
+    PostClose();
+    return WaitEnd::Posted;
+  }
   FdWatch watch;
-  if (!Window.Window || !FdWatchStart(fd, watch)) return false;
+  if (writableFd >= 0 && !FdWatchStart(writableFd, watch)) return WaitEnd::Deadline;
   // Presenting with the watcher started is safe: it only posts an event.
   PresentChanges();
-  bool writable = AwaitWritable(watch, DisplayNowMs() + timeoutMs);
-  FdWatchStop(watch);
-  return writable;
+  WaitEnd end = AwaitEvents(untilUs, writableFd >= 0 ? &watch : nullptr);
+  if (writableFd >= 0) FdWatchStop(watch);
+  return end;
 }
 
 // The window shows its text as pixels only; a desktop screen reader has
 // nothing to read it from.
 void DisplayText(TextKind, int, const std::string&) {}
 
-int64_t DisplayNowMs() {
+int64_t DisplayNowUs() {
   static const auto start = std::chrono::steady_clock::now();
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
 }
 
 // The window is left to the end of the process, which closes it with the X

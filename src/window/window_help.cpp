@@ -1,10 +1,12 @@
-// window_help.cpp -- the window program's usage line and --help text, as
-// data. Touches nothing.
-#include "window/window_help.h"
+// window_help.cpp -- the window program's part of the command line and of
+// --help, as data (display.h): it has no options of its own. Touches nothing.
+#include "platform/display.h"
 
-const char* const WindowUsageText = "Usage: biorhythm [--printer DEST] [--desktop] [--help] [--version]\n";
+const char* const DisplayProgramName = "biorhythm";
 
-const char* const WindowHelpText =
+const DisplayOption DisplayOptions[] = {{nullptr, nullptr}};
+
+const char* const DisplayHelpAbout =
     "Charts a month of biorhythms in a window. Type a name, a birth date (month,\n"
     "day, year: 11 20 1955) and a month (month, year: 7 1994); the program draws the\n"
     "physical (23-day), emotional (28-day) and intellectual (33-day) rhythms of\n"
@@ -14,22 +16,11 @@ const char* const WindowHelpText =
     "The report goes to the printer LPT1: the file LPT1 in the current folder,\n"
     "appended to, never overwritten. To print on paper make LPT1 a link to a\n"
     "printer device (ln -s /dev/usb/lp0 LPT1) or a named pipe read by lp, or use\n"
-    "--printer. A printer that takes no byte for 10 s, or a printer command that\n"
-    "fails, fails the report, and the program says so.\n"
-    "\n"
-    "Options:\n"
-    "  --printer DEST  the printer: a file, link, named pipe or device (default:\n"
-    "                  the file LPT1 in the current folder); or |COMMAND: each\n"
-    "                  report is sent to a new run of COMMAND (through /bin/sh -c)\n"
-    "                  on its standard input, one print job each; --printer '|lp'\n"
-    "                  prints on the default printer ('|lp -d NAME' on another)\n"
-    "  --desktop       as started from the desktop menu: reports go to the\n"
-    "                  default printer (--printer '|lp', unless --printer is\n"
-    "                  given) and F12 saves into the Pictures folder (the XDG\n"
-    "                  user directory, else the home folder); the title then\n"
-    "                  tells where each picture went\n"
-    "  --help, --version\n"
-    "\n"
+    "--printer.\n";
+
+const char* const DisplayHelpOptions = "";
+
+const char* const DisplayHelpAfter =
     "Keys:\n"
     "  Enter                 end the line\n"
     "  Backspace, Ctrl+S     remove the last character\n"
@@ -40,8 +31,10 @@ const char* const WindowHelpText =
     "                        the window does\n"
     "  Alt+Enter, F11        full screen on or off\n"
     "  F12, Ctrl+F5          save the screen as biorhythm-NNNN.png in the current\n"
-    "                        folder (with --desktop, in Pictures); no earlier\n"
-    "                        picture is overwritten\n"
+    "                        folder; no earlier picture is overwritten. With\n"
+    "                        --desktop, in the Pictures folder (the XDG user\n"
+    "                        directory, else the home folder), and the title\n"
+    "                        tells where each picture went\n"
     "\n"
     "Exit codes: 0 when you decline another chart; 1 when no window can be opened\n"
     "(no X or Wayland session: DISPLAY and WAYLAND_DISPLAY unset); 255 after\n"

@@ -30,7 +30,7 @@ grep -q '<project_license>MIT</project_license>' "$metainfo" || fail "the metain
 
 # Each page: what its --help says first, then a fact of its own section.
 pages='biorhythm          | biorhythm [--printer DEST] [--desktop] [--help] [--version]        | WAYLAND_DISPLAY
-biorhythm-headless | biorhythm-headless [--printer DEST] [--frames DIR] [--trace FILE] | --frames DIR'
+biorhythm-headless | biorhythm-headless [--printer DEST] [--desktop] [--frames DIR]     | --frames DIR'
 while IFS='|' read -r program usage fact; do
   program=$(echo $program) usage=$(echo $usage) fact=$(echo $fact)
   page=$build/man/$program.1

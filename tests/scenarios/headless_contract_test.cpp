@@ -54,7 +54,7 @@ HeadlessRun RunWithArgs(const std::vector<std::string>& args, const std::string&
 TEST(HeadlessArguments, HelpAndVersionExitZero) {
   HeadlessRun help = RunWithArgs({"--help"});
   EXPECT_EQ(help.ExitCode, 0);
-  EXPECT_NE(help.Out.find("Usage: biorhythm-headless [--printer DEST] [--frames DIR] [--trace FILE]"),
+  EXPECT_NE(help.Out.find("Usage: biorhythm-headless [--printer DEST] [--desktop] [--frames DIR]"),
             std::string::npos) << help.Out;
   HeadlessRun version = RunWithArgs({"--version"});
   EXPECT_EQ(version.ExitCode, 0);

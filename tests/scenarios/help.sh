@@ -32,7 +32,9 @@ Alt+Enter, F11
 F12, Ctrl+F5
 biorhythm-NNNN.png
 Exit codes: 0'
-headless_facts='Usage: biorhythm-headless [--printer DEST] [--frames DIR] [--trace FILE]
+headless_facts='Usage: biorhythm-headless [--printer DEST] [--desktop] [--frames DIR]
+--desktop
+--wait-marks
 Standard
 UTF-8
 --printer DEST

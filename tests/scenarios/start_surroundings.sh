@@ -47,7 +47,8 @@ while IFS='|' read -r arguments message; do
   echo "$arguments: exit $code, $(head -n1 err.txt)"
   [ "$code" -eq 2 ] || fail "$arguments: exit code $code, expected 2"
   [ "$(head -n1 err.txt)" = "biorhythm-headless: $message" ] || fail "$arguments: standard error: $(cat err.txt)"
-  grep -q '^Usage: biorhythm-headless ' err.txt || fail "$arguments: no usage line after the reason"
+  # The argument was right: the reason alone, no usage lines.
+  [ "$(wc -l <err.txt)" -eq 1 ] || fail "$arguments: more than the reason on standard error: $(cat err.txt)"
 done <<'EOF2'
 --trace unread.fifo                  | cannot write the trace file unread.fifo: No such device or address
 --trace missing/trace.txt            | cannot write the trace file missing/trace.txt: No such file or directory

@@ -5,12 +5,14 @@
 
 #include <deque>
 
+#include "console/key_queue.h"
+
 namespace {
 std::deque<int> keys;
 std::deque<int> waitKeys;  // delivered by timed waits
 std::vector<scripted::Wait> waits;
 std::vector<scripted::Text> texts;
-int64_t clockMs = 0;
+int64_t clockUs = 0;
 bool hasDisplay = true;
 int pageChanges = 0;
 int closedWith = -1;
@@ -24,7 +26,7 @@ void Reset() {
   waitKeys.clear();
   waits.clear();
   texts.clear();
-  clockMs = 0;
+  clockUs = 0;
   hasDisplay = true;
   pageChanges = 0;
   closedWith = -1;
@@ -49,7 +51,7 @@ void TypeKeysDuringWait(const std::string& text) { QueueText(waitKeys, text); }
 void PressKeyDuringWait(int key) { waitKeys.push_back(key); }
 std::size_t KeysLeft() { return keys.size(); }
 const std::vector<Wait>& Waits() { return waits; }
-int64_t Now() { return clockMs; }
+int64_t Now() { return clockUs / 1000; }
 int PageChanges() { return pageChanges; }
 int ClosedWith() { return closedWith; }
 int WritableWaits() { return writableWaits; }
@@ -57,36 +59,54 @@ const std::vector<Text>& Texts() { return texts; }
 
 }  // namespace scripted
 
-ProgramOptions DisplayParseArguments(int, char**) { return {}; }
+const char* const DisplayProgramName = "biorhythm-test";
+const DisplayOption DisplayOptions[] = {{nullptr, nullptr}};
+const char* const DisplayHelpAbout = "";
+const char* const DisplayHelpOptions = "";
+const char* const DisplayHelpAfter = "";
+std::string DisplaySetOption(const std::string&, const char*) { return {}; }
+void DisplayStartedFromDesktop() {}
 bool DisplayOpen() { return hasDisplay; }
 void DisplayPageChanged() { ++pageChanges; }
-void DisplayWaitBegins(WaitKind kind, int ms) { waits.push_back({kind, ms, clockMs}); }
+void DisplayWaitBegins(WaitKind kind, int ms) { waits.push_back({kind, ms, clockUs / 1000}); }
 
-int DisplayNextKey(int64_t deadlineMs) {
-  if (deadlineMs >= 0) {
-    if (!waitKeys.empty()) {
-      int key = waitKeys.front();
-      waitKeys.pop_front();
-      return key;
-    }
-    // Other keys are typed only when a line is wanted, so a timed wait runs out.
-    if (deadlineMs > clockMs) clockMs = deadlineMs;
-    return KeyNone;
-  }
-  if (keys.empty()) return KeyClosed;
-  int key = keys.front();
-  keys.pop_front();
-  return key;
+namespace {
+
+// The next scripted key, posted; a close when the script ran out.
+void PostFrom(std::deque<int>& queue) {
+  if (queue.empty()) return PostClose();
+  int key = queue.front();
+  queue.pop_front();
+  if (key == KeyClosed) PostClose();
+  else PostKey(key);
 }
 
-// The test display never waits: a device that cannot take a byte at once has
-// run out of time, so a stalled device fails a unit test's job instantly.
-bool DisplayWaitWritable(int fd, int) {
+// The test display never waits for a printer: a device that cannot take a
+// byte at once has run out of time, so a stalled device fails a unit test's
+// job instantly.
+WaitEnd WaitWritableNow(int fd) {
   ++writableWaits;
   pollfd device{fd, POLLOUT, 0};
-  return poll(&device, 1, 0) > 0;
+  return poll(&device, 1, 0) > 0 ? WaitEnd::Writable : WaitEnd::Deadline;
+}
+
+}  // namespace
+
+WaitEnd DisplayWait(int64_t untilUs, int writableFd) {
+  if (writableFd >= 0) return WaitWritableNow(writableFd);
+  if (untilUs >= 0) {
+    if (!waitKeys.empty()) {
+      PostFrom(waitKeys);
+      return WaitEnd::Posted;
+    }
+    // Other keys are typed only when a line is wanted, so a timed wait runs out.
+    if (untilUs > clockUs) clockUs = untilUs;
+    return WaitEnd::Deadline;
+  }
+  PostFrom(keys);
+  return WaitEnd::Posted;
 }
 
 void DisplayText(TextKind kind, int page, const std::string& utf8) { texts.push_back({kind, page, utf8}); }
-int64_t DisplayNowMs() { return clockMs; }
+int64_t DisplayNowUs() { return clockUs; }
 void DisplayClose(int exitCode) { closedWith = exitCode; }

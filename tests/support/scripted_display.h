@@ -30,7 +30,7 @@ void SetHasDisplay(bool has);
 // Queues keys: bytes as the headless runner reads them ('\n' and '\r' are
 // Enter, 0x7F is Backspace); KeyClosed follows when they run out.
 void TypeKeys(const std::string& keys);
-// Queues one key code as DisplayNextKey returns it.
+// Queues one key code as the display posts it (KeyClosed: a close).
 void PressKey(int key);
 // Queues a key that the next timed waits receive before their deadline
 // (a key pressed during a Delay); the clock does not move for it.
@@ -41,9 +41,9 @@ std::size_t KeysLeft();
 const std::vector<Wait>& Waits();
 int64_t Now();
 int PageChanges();
-int ClosedWith();  // exit code given to DisplayClose, or -1
-int WritableWaits();
+int ClosedWith();     // exit code given to DisplayClose, or -1
+int WritableWaits();  // waits on a printer's descriptor (each returns at once)
 // The program's text as it reached DisplayText, in order.
-const std::vector<Text>& Texts();  // calls of DisplayWaitWritable (each returns at once)
+const std::vector<Text>& Texts();
 
 }  // namespace scripted

@@ -57,6 +57,7 @@ start_weston() {  # x11|headless [WIDTH HEIGHT SCALE]
     exit 77
   fi
   export WAYLAND_DISPLAY=$socket
+  export DBUS_SESSION_BUS_ADDRESS=disabled:  # no bus of its own for the display (xvfb.sh)
 }
 
 stop_weston() {

@@ -56,6 +56,9 @@ start_xvfb() {  # [WIDTHxHEIGHT] [wm]
   [ -s display.txt ] || fail "Xvfb did not start"
   export DISPLAY=":$(head -n1 display.txt)"
   unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+  # No session bus: without one, libdbus would start a bus of its own for
+  # the display (dbus-launch --autolaunch), which outlives the test.
+  export DBUS_SESSION_BUS_ADDRESS=disabled:
   if [ "${2:-}" = wm ]; then
     evilwm -fn fixed -bw 0 >wm.txt 2>&1 &
     wm_pid=$!

@@ -1,0 +1,50 @@
+// key_queue.cpp -- the one key queue and the waits on it (key_queue.h).
+// Touches only its own queue and the display seam's waits.
+#include "console/key_queue.h"
+
+#include <algorithm>
+#include <deque>
+
+#include "platform/display.h"
+
+namespace {
+
+std::deque<int> Keys;
+
+bool Queued(int key) { return std::find(Keys.begin(), Keys.end(), key) != Keys.end(); }
+
+}  // namespace
+
+void PostKey(int key) {
+  if (key == KeyNone) return;
+  if (Keys.size() < KeyQueueLimit) Keys.push_back(key);
+  else if (key == KeyBreak) Keys.back() = key;  // still ends the program, after the keys ahead of it
+}
+
+void PostClose() { Keys.assign(1, KeyClosed); }
+
+int TakeKey() {
+  if (Keys.empty()) return KeyNone;
+  int key = Keys.front();
+  Keys.pop_front();
+  return key;
+}
+
+bool ClosePosted() { return Queued(KeyClosed); }
+bool BreakOrClosePosted() { return Queued(KeyClosed) || Queued(KeyBreak); }
+void ClearKeys() { Keys.clear(); }
+
+// The deadline is on the seam's clock, which a virtual clock does not move
+// for the printer: its backend waits for the descriptor in real time and
+// says when the time ran out.
+bool WaitWritable(int fd, int timeoutMs) {
+  int64_t deadlineUs = DisplayNowUs() + int64_t{std::max(timeoutMs, 0)} * 1000;
+  while (!BreakOrClosePosted()) {
+    switch (DisplayWait(deadlineUs, fd)) {
+      case WaitEnd::Writable: return true;
+      case WaitEnd::Deadline: return false;
+      case WaitEnd::Posted: break;  // keys typed meanwhile: they stay queued
+    }
+  }
+  return false;
+}

@@ -1,0 +1,35 @@
+// key_queue.h -- the one queue of keys typed and not yet taken, owned by the
+// console: its length, what a full queue keeps, the keys held through a
+// Delay. Each backend posts every key as it comes (PostKey, PostClose) and
+// keeps none of its own. The console takes them (console.cpp); the printer
+// waits through it (WaitWritable), so that a break or a close ends a wait on
+// a busy printer.
+#pragma once
+
+#include <cstddef>
+
+// Keys typed and not yet taken: four whole lines with their Enter, what one
+// paste may bring. A full queue takes no more keys, but Ctrl-Break takes its
+// last place, and a close replaces it whole.
+constexpr std::size_t KeyQueueLimit = 4 * (126 + 1);
+
+// A key for the program, after those typed before it (display.h's codes).
+// Backends, as each key comes.
+void PostKey(int key);
+// The window was closed or the input ended: the keys typed ahead go, and the
+// program ends at its next wait or read. Backends.
+void PostClose();
+
+// The oldest key and its removal; KeyNone when none waits. The console.
+int TakeKey();
+// Whether a close, or a close or Ctrl-Break, waits in the queue. The console.
+bool ClosePosted();
+bool BreakOrClosePosted();
+// Empties the queue (the console's start).
+void ClearKeys();
+
+// Waits, at most timeoutMs of real time, until the printer's descriptor can
+// take a byte (true); false when the time ran out, or a Ctrl-Break or a close
+// was typed (before or meanwhile: it stays the next key, and the keys typed
+// meanwhile stay for the next line). The printer device.
+bool WaitWritable(int fd, int timeoutMs);
