@@ -71,7 +71,9 @@ TEST(Calendar, WeekdayBaseAroundLeapDays) {
     RunState.BirthDay = c.birth.Day;
     RunState.BirthYear = c.birth.Year;
     RunState.DayCount = 99;
+    SaveBirthDate();
     ComputeWeekdayBase();
+    ResetDayCount();
     EXPECT_EQ(RunState.WeekdayBase, c.base) << c.birth.Month << " " << c.birth.Day << " " << c.birth.Year;
     EXPECT_EQ(RunState.SavedBirthMonth, c.birth.Month);
     EXPECT_EQ(RunState.SavedBirthDay, c.birth.Day);
@@ -209,11 +211,9 @@ TEST(Rhythms, OnePeriodFollowsTheCurve) {
     int32_t phase = 0;
     for (int32_t step = 0; step < period; ++step) {
       ASSERT_EQ(phase, step);
-      char letter = '?';
-      int16_t level = -1;
-      ASSERT_TRUE(ClassifyPhase(rhythm, phase, letter, level)) << phase;
-      EXPECT_EQ(letter, ClassBySine(period, phase)) << "phase " << phase;
-      EXPECT_EQ(level, LevelOfClass(r, letter)) << "phase " << phase;
+      const PhaseClass day = ClassifyPhase(rhythm, phase);
+      EXPECT_EQ(day.Letter, ClassBySine(period, phase)) << "phase " << phase;
+      EXPECT_EQ(day.Level, LevelOfClass(r, day.Letter)) << "phase " << phase;
       phase = AdvancePhase(rhythm, phase);
     }
     EXPECT_EQ(phase, 0);
@@ -236,11 +236,9 @@ TEST(Rhythms, HandCheckedLevels) {
       {Intellectual, 8, 'A', 76}, {Intellectual, 30, 'C', 136}, {Intellectual, 25, 'D', 166},
   };
   for (const auto& row : rows) {
-    char letter = '?';
-    int16_t level = -1;
-    ASSERT_TRUE(ClassifyPhase(row.rhythm, row.phase, letter, level));
-    EXPECT_EQ(letter, row.letter) << RhythmTable[row.rhythm].Name << " " << row.phase;
-    EXPECT_EQ(level, row.level) << RhythmTable[row.rhythm].Name << " " << row.phase;
+    const PhaseClass day = ClassifyPhase(row.rhythm, row.phase);
+    EXPECT_EQ(day.Letter, row.letter) << RhythmTable[row.rhythm].Name << " " << row.phase;
+    EXPECT_EQ(day.Level, row.level) << RhythmTable[row.rhythm].Name << " " << row.phase;
   }
 }
 
@@ -249,9 +247,9 @@ TEST(Rhythms, PhasesOutsideThePeriodHaveNoClass) {
     const Rhythm rhythm = static_cast<Rhythm>(r);
     const int32_t period = ClassicalPeriod[r];
     for (int32_t phase : {-1, -(period - 1), period, period + 1}) {
-      char letter = 'x';
-      int16_t level = 7;
-      EXPECT_FALSE(ClassifyPhase(rhythm, phase, letter, level)) << RhythmTable[r].Name << " " << phase;
+      const PhaseClass day = ClassifyPhase(rhythm, phase);
+      EXPECT_EQ(day.Letter, NoClass) << RhythmTable[r].Name << " " << phase;
+      EXPECT_EQ(day.Level, 0) << RhythmTable[r].Name << " " << phase;
     }
   }
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """differential_check.py -- runs two builds of biorhythm-headless on the same
 random key streams and compares everything each leaves: exit code, standard
-output and error, trace, every frame and the printer file, byte for byte.
+output and error, trace, transcript, every frame and the printer file, byte
+for byte.
 
   tools/differential_check.py OLD_HEADLESS NEW_HEADLESS [COUNT] [SEED]
 
@@ -73,7 +74,7 @@ def stream(rng):
 def run(binary, data, folder):
     os.makedirs(folder)
     result = subprocess.run(
-        [binary, "--frames", "frames", "--trace", "trace", "--printer", "paper"],
+        [binary, "--frames", "frames", "--trace", "trace", "--transcript", "transcript", "--printer", "paper"],
         input=data, cwd=folder, capture_output=True, timeout=60)
     digest = hashlib.sha256()
     digest.update(b"exit %d\n" % result.returncode)

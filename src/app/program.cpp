@@ -106,11 +106,15 @@ void AskForAnother(bool reportRan) {
 void ChartPass() {
   EnterName();
   EnterBirthDate();
+  SaveBirthDate();
   ComputeWeekdayBase();
+  ResetDayCount();
   EnterChartMonth();
   ComputeChartMonth();
   ComputePhases();
-  bool reportWanted = DrawChart();
+  const ChartClasses classes = DrawChart();
+  DescribeChart(classes);
+  const bool reportWanted = AskToPrint();
   if (reportWanted) PrintMonthlyReport();
   AskForAnother(reportWanted);
 }

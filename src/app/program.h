@@ -1,4 +1,5 @@
-// program.h -- start-up and the chart loop. Called by main() of both executables.
+// program.h -- start-up and the chart loop. Called by main() of each of the
+// three builds: the window, the headless runner and the web page.
 #pragma once
 
 #include <string>

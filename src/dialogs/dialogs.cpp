@@ -2,6 +2,7 @@
 // their checks and messages. Touches RunState's person, date and answer fields.
 #include "dialogs/dialogs.h"
 
+#include <cstdint>
 #include <string>
 
 #include "console/console.h"
@@ -107,6 +108,19 @@ void CheckChartMonth() {
   if (year > LastYear) RejectChart(ChartYearHighMessage);
 }
 
+// One attempt's prompt and its three numbers (month, day, year).
+void ReadBirthDate(int32_t& month, int32_t& day, int32_t& year) {
+  ClearDevice();
+  OutTextXY(0, 20, "Please enter your date of birth with full year, like ");
+  OutTextXY(0, 40, "this : 11 20 1955 ");
+  GotoXY(8, 8);
+  month = ReadInteger();
+  day = ReadInteger();
+  year = ReadInteger();
+  ReadLineEnd();
+  ClearDevice();
+}
+
 }  // namespace
 
 void EnterName() {
@@ -120,18 +134,6 @@ void EnterName() {
   GotoXY(25, 4);
   RunState.PersonName = ReadText(MaxTextLength);
   ReadLineEnd();
-}
-
-void ReadBirthDate(int32_t& month, int32_t& day, int32_t& year) {
-  ClearDevice();
-  OutTextXY(0, 20, "Please enter your date of birth with full year, like ");
-  OutTextXY(0, 40, "this : 11 20 1955 ");
-  GotoXY(8, 8);
-  month = ReadInteger();
-  day = ReadInteger();
-  year = ReadInteger();
-  ReadLineEnd();
-  ClearDevice();
 }
 
 void EnterBirthDate() {

@@ -2,13 +2,10 @@
 // Called by the chart loop (app/) once per pass, in this order.
 #pragma once
 
-#include <cstdint>
-
 // Welcome text and the name line; sets the text colour and style of the pass.
 void EnterName();
-// Repeats ReadBirthDate and its checks until a real date in 1901..2600 passes.
+// Repeats the prompt, its three numbers (month, day, year) and their checks
+// until a real date in 1901..2600 passes.
 void EnterBirthDate();
-// One attempt's prompt and its three numbers (month, day, year).
-void ReadBirthDate(int32_t& month, int32_t& day, int32_t& year);
 // Repeats until month 1..12 and year 1901..2600 pass.
 void EnterChartMonth();

@@ -171,6 +171,11 @@ bool ReadDriverFile(const std::string& path, const char* name, std::vector<unsig
 
 // Finds the driver for the adapter: our own when registered and fitting,
 // else a file. grOk with Device.driver filled, or the failure code.
+// The program never reaches the file search: it registers its built-in
+// driver before opening the mode, and opens only an adapter that driver
+// serves. The search is kept for the device's whole contract, a missing or
+// damaged driver file and its message included, and only the tests reach it
+// (tests/graph_test.cpp: GraphOpen).
 int16_t LoadDriver(int driver, const std::string& path) {
   if (Device.DriverRegistered && Serves(Device.Driver, driver)) return grOk;
   const char* name = DriverFileFor(driver);

@@ -1,7 +1,7 @@
 // chart.cpp -- the chart screen on page 2: header, frame, day labels, legend,
-// median line, the print question and the three curves, then its answer.
-// Touches RunState's header texts, pen, day number, chart phases and PrintAnswer.
-// The curves are described in words too, as a table of the month's days.
+// median line, the print question and the three curves; the curves described
+// in words, as a table of the month's days; then the print question's answer.
+// Touches RunState's pen, day number, chart phases and PrintAnswer.
 #include "output/chart.h"
 
 #include <string>
@@ -72,19 +72,18 @@ const char* WordsOf(char letter) {
 
 int ChartRight() { return RunState.DaysInMonth * DayStep + CurveLeft; }
 
+// The birth date as the header and the table write it: month/day/year.
+std::string BirthDateText() {
+  return std::to_string(RunState.SavedBirthMonth) + "/" + std::to_string(RunState.SavedBirthDay) + "/" +
+         std::to_string(RunState.SavedBirthYear);
+}
+
 void DrawHeader() {
   SetColor(HeaderColour);
-  RunState.SavedBirthMonthText = std::to_string(RunState.SavedBirthMonth);
-  RunState.SavedBirthDayText = std::to_string(RunState.SavedBirthDay);
-  RunState.SavedBirthYearText = std::to_string(RunState.SavedBirthYear);
-  RunState.CalculatedForLine = CutText("Calculated for " + RunState.PersonName + "     (" +
-                                       RunState.SavedBirthMonthText + "/" + RunState.SavedBirthDayText + "/" +
-                                       RunState.SavedBirthYearText + ")");
-  OutTextXY(150, 15, RunState.CalculatedForLine);
+  OutTextXY(150, 15, CutText("Calculated for " + RunState.PersonName + "     (" + BirthDateText() + ")"));
   SetColor(MonthColour);
   OutTextXY(250, 27, RunState.MonthName);
-  RunState.ChartYearText = std::to_string(RunState.ChartYear);
-  OutTextXY(320, 27, RunState.ChartYearText);
+  OutTextXY(320, 27, std::to_string(RunState.ChartYear));
 }
 
 void DrawDayLabels() {
@@ -124,16 +123,14 @@ void DrawMedian() {
 // whose class letter it returns. A curve begins with a horizontal segment:
 // there is no earlier level.
 char DrawSegment(Rhythm rhythm, int16_t& phase, bool firstOfCurve) {
-  char letter = NoClass;
-  int16_t level = 0;
-  ClassifyPhase(rhythm, phase, letter, level);
-  RunState.PenY = level;
+  const PhaseClass day = ClassifyPhase(rhythm, phase);
+  RunState.PenY = day.Level;
   if (firstOfCurve) MoveTo(RunState.PenX, RunState.PenY);
   phase = static_cast<int16_t>(AdvancePhase(rhythm, phase));
   SetLineStyle(SolidLn, 0, 0);
   SetColor(RhythmTable[rhythm].Colour);
   LineTo(RunState.PenX + DayStep, RunState.PenY);
-  return letter;
+  return day.Letter;
 }
 
 // A day before the birth date has no biorhythm and gets no segment, so a
@@ -161,25 +158,9 @@ void DrawCurve(Rhythm rhythm, std::string& classes) {
   }
 }
 
-// The curves as a table: for each day, each rhythm's class in words.
-void DescribeCurves(const std::string (&classes)[RhythmCount]) {
-  std::vector<std::string> headings{"Day"};
-  for (const RhythmInfo& rhythm : RhythmTable) headings.push_back(rhythm.Name);
-  std::vector<std::vector<std::string>> rows;
-  for (int day = 1; day <= RunState.DaysInMonth; ++day) {
-    std::vector<std::string> row{std::to_string(day)};
-    for (const std::string& letters : classes) row.push_back(WordsOf(letters[day - 1]));
-    rows.push_back(row);
-  }
-  DescribePage("Biorhythm of " + RunState.PersonName + ", born " + RunState.SavedBirthMonthText + "/" +
-                   RunState.SavedBirthDayText + "/" + RunState.SavedBirthYearText + ", for " + RunState.MonthName +
-                   " " + RunState.ChartYearText,
-               headings, rows);
-}
-
 }  // namespace
 
-bool DrawChart() {
+ChartClasses DrawChart() {
   SetVisualPage(ChartPage);
   SetActivePage(ChartPage);
   ClearDevice();
@@ -191,9 +172,26 @@ bool DrawChart() {
   DrawMedian();
   SetColor(QuestionColour);
   OutTextXY(5, 192, PrintQuestion);
-  std::string classes[RhythmCount];
+  ChartClasses classes;
   for (int r = 0; r < RhythmCount; ++r) DrawCurve(static_cast<Rhythm>(r), classes[r]);
-  DescribeCurves(classes);
+  return classes;
+}
+
+void DescribeChart(const ChartClasses& classes) {
+  std::vector<std::string> headings{"Day"};
+  for (const RhythmInfo& rhythm : RhythmTable) headings.push_back(rhythm.Name);
+  std::vector<std::vector<std::string>> rows;
+  for (int day = 1; day <= RunState.DaysInMonth; ++day) {
+    std::vector<std::string> row{std::to_string(day)};
+    for (const std::string& letters : classes) row.push_back(WordsOf(letters[day - 1]));
+    rows.push_back(row);
+  }
+  DescribePage("Biorhythm of " + RunState.PersonName + ", born " + BirthDateText() + ", for " + RunState.MonthName +
+                   " " + std::to_string(RunState.ChartYear),
+               headings, rows);
+}
+
+bool AskToPrint() {
   // The answer's echo goes to page 0, out of sight; the rest of its line
   // is dropped (an empty answer drops the line after it).
   RunState.PrintAnswer = ReadChar();

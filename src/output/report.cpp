@@ -61,7 +61,9 @@ void PrintColumnHeadings() {
   PrintEmptyLines(1);
 }
 
-// One day's row, in two writes: the day and age, then the three letters.
+// One day's row, in eight writes, each on its way to the printer at once:
+// weekday, month, day and age, the three class letters, each right-aligned
+// in its field, then the line end.
 void PrintDayRow() {
   PrintText(RunState.WeekdayName, WeekdayWidth);
   PrintText(RunState.MonthName, MonthWidth);

@@ -60,14 +60,18 @@ uint16_t MonthLength(int32_t month, int32_t year) {
   return MonthLengthTable[month];
 }
 
-void ComputeWeekdayBase() {
+void SaveBirthDate() {
   RunState.SavedBirthMonth = RunState.BirthMonth;
   RunState.SavedBirthDay = RunState.BirthDay;
   RunState.SavedBirthYear = RunState.BirthYear;
+}
+
+void ComputeWeekdayBase() {
   // Every accepted birth date lies after the origin, so the count is negative.
   RunState.WeekdayBase = -DayCountTo(RunState.BirthMonth, RunState.BirthDay, RunState.BirthYear, 1, WeekdayOriginYear);
-  RunState.DayCount = 0;
 }
+
+void ResetDayCount() { RunState.DayCount = 0; }
 
 void ComputeChartMonth() {
   RunState.DayCount = DayCountTo(RunState.BirthMonth, RunState.BirthDay, RunState.BirthYear, RunState.ChartMonth,

@@ -13,8 +13,16 @@ const RhythmInfo RhythmTable[RhythmCount] = {
 
 namespace {
 
-// The class letter of every phase from 0 to period - 1: A high, B above the
-// median, * at the median, C below it, D low.
+// The class letter of every phase from 0 to period - 1, by the height of the
+// sine at the phase, h = sin(2 pi phase / period):
+//   A high              h > 0.7
+//   B above the median  0.16 < h <= 0.7
+//   * at the median     -0.16 <= h <= 0.16
+//   C below it          -0.7 <= h < -0.16
+//   D low               h < -0.7
+// No phase of the three periods lies near a line (the nearest heights are
+// 0.690 and 0.731 about 0.7, 0.136 and 0.189 about 0.16, and the same below
+// the median), so which side a line itself falls on decides no letter.
 const char* const PhaseClassTable[RhythmCount] = {
     "*BBAAAAAABB**CCDDDDDDCC",            // physical, 23 phases
     "*BBBAAAAAAABBB*CCCDDDDDDDCCC",       // emotional, 28
@@ -42,19 +50,15 @@ int ClassIndex(char letter) {
 // phase of a negative age reaches 0 before the age does.
 void StoreClass(Rhythm rhythm) {
   const RhythmInfo& info = RhythmTable[rhythm];
-  char letter = NoClass;
-  int16_t level = 0;
-  if (RunState.DayCount >= 0) ClassifyPhase(rhythm, RunState.*info.Phase, letter, level);
-  RunState.*info.Class = letter;
+  RunState.*info.Class = RunState.DayCount >= 0 ? ClassifyPhase(rhythm, RunState.*info.Phase).Letter : NoClass;
 }
 
 }  // namespace
 
-bool ClassifyPhase(Rhythm rhythm, int32_t phase, char& letter, int16_t& level) {
-  if (phase < 0 || phase >= RhythmTable[rhythm].Period) return false;
-  letter = PhaseClassTable[rhythm][phase];
-  level = ClassLevelTable[rhythm][ClassIndex(letter)];
-  return true;
+PhaseClass ClassifyPhase(Rhythm rhythm, int32_t phase) {
+  if (phase < 0 || phase >= RhythmTable[rhythm].Period) return {NoClass, 0};
+  const char letter = PhaseClassTable[rhythm][phase];
+  return {letter, ClassLevelTable[rhythm][ClassIndex(letter)]};
 }
 
 int32_t AdvancePhase(Rhythm rhythm, int32_t phase) {

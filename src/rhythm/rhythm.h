@@ -16,7 +16,13 @@ bool IsLeapYear(int32_t year);
 // Days from the birth date to the 1st of the target month: 0 on that day, negative before.
 int32_t DayCountTo(int32_t birthMonth, int32_t birthDay, int32_t birthYear, int32_t targetMonth, int32_t targetYear);
 uint16_t MonthLength(int32_t month, int32_t year);
+// Of the accepted birth date, once a pass, in this order: its copy for the
+// headers; its distance from the weekdays' origin; the age, 0 until the
+// chart month gives it.
+void SaveBirthDate();
 void ComputeWeekdayBase();
+void ResetDayCount();
+// Of the chart month: the age on its 1st, its length, name and first weekday.
 void ComputeChartMonth();
 void AdvanceWeekday();
 
@@ -34,8 +40,12 @@ struct RhythmInfo {
 extern const RhythmInfo RhythmTable[RhythmCount];
 
 constexpr char NoClass = ' ';  // a day before the birth date
-// The class letter and chart level (y) of a phase; false when it has none.
-bool ClassifyPhase(Rhythm rhythm, int32_t phase, char& letter, int16_t& level);
+struct PhaseClass {
+  char Letter;    // A, B, *, C, D; NoClass for a phase outside the period
+  int16_t Level;  // the chart's y for the letter; 0 with NoClass
+};
+// The class letter and chart level of a phase, 0 .. period - 1.
+PhaseClass ClassifyPhase(Rhythm rhythm, int32_t phase);
 int32_t AdvancePhase(Rhythm rhythm, int32_t phase);
 void ComputePhases();
 void AdvanceDay();

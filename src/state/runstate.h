@@ -20,12 +20,14 @@ struct RunStateRecord {
   int32_t ChartMonth = 0;       // month of the chart, 1..12
   int32_t ChartYear = 0;        // year of the chart, 1901..2600 after the two-digit rule; read by output/
   int32_t SavedBirthMonth = 0;  // copy of the accepted birth date for the headers:
-  int32_t SavedBirthDay = 0;    //   written by ComputeWeekdayBase (rhythm/),
+  int32_t SavedBirthDay = 0;    //   written by SaveBirthDate (rhythm/),
   int32_t SavedBirthYear = 0;   //   read by both headers (output/)
 
-  // The chart month. Written by ComputeChartMonth (rhythm/); the report walks
-  // DayCount and the weekday on by a day a row (AdvanceDay, AdvanceWeekday),
-  // so after a report they stand past the month's end.
+  // The chart month. Written by ComputeChartMonth (rhythm/), WeekdayBase
+  // before it by ComputeWeekdayBase (DayCount is 0 meanwhile:
+  // ResetDayCount); the report walks DayCount and the weekday on by a day a
+  // row (AdvanceDay, AdvanceWeekday), so after a report they stand past the
+  // month's end.
   int32_t DayCount = 0;      // age in days on the 1st of the chart month; read by output/
   int32_t WeekdayBase = 0;   // days from Monday 1 January 1900 to the birth date (rhythm/ only)
   uint16_t DaysInMonth = 0;  // length of the chart month, 28..31; read by output/
@@ -56,12 +58,7 @@ struct RunStateRecord {
   // Drawing. Written and read by output/ as it goes.
   int16_t PenX = 0;  // current point of the curve being drawn (the chart)
   int16_t PenY = 0;
-  int16_t DayNumber = 0;            // day whose segment (the chart) or row (the report) is being done
-  std::string SavedBirthMonthText;  // the chart header's texts, at most 255 characters each
-  std::string SavedBirthDayText;
-  std::string SavedBirthYearText;
-  std::string CalculatedForLine;
-  std::string ChartYearText;
+  int16_t DayNumber = 0;  // day whose segment (the chart) or row (the report) is being done
 
   // Start-up. Written and read by app/ alone.
   int16_t GraphDriver = 0;     // driver number: detected, then the mode rule

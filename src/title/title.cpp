@@ -53,6 +53,7 @@ void* ObtainImageBuffer(const TitleFigure& figure) {
   return buffer;
 }
 
+// Frees a figure's image; nothing to do when it has none.
 void ReleaseImage(const TitleFigure& figure) {
   std::free(*figure.Image);
   *figure.Image = nullptr;
@@ -60,7 +61,10 @@ void ReleaseImage(const TitleFigure& figure) {
 
 void ComposeFigure(const TitleFigure& figure) {
   DrawFigure(*figure.Steps);
-  ReleaseImage(figure);  // left by a title that a break cut short, in a process that goes on
+  // An image left by a title that a break cut short. Only a process that goes
+  // on after a break composes the title again: the fuzzer, whose break ends
+  // one run, not the process. The program itself ends at a break.
+  ReleaseImage(figure);
   *figure.Image = ObtainImageBuffer(figure);
   GetImage(figure.X1, figure.Y1, figure.X2, figure.Y2, *figure.Image);
   ClearDevice();

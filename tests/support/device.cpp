@@ -44,7 +44,9 @@ void ComputeChartFor(Date birth, int32_t month, int32_t year) {
   RunState.BirthMonth = birth.Month;
   RunState.BirthDay = birth.Day;
   RunState.BirthYear = birth.Year;
+  SaveBirthDate();
   ComputeWeekdayBase();
+  ResetDayCount();
   RunState.ChartMonth = month;
   RunState.ChartYear = year;
   ComputeChartMonth();

@@ -22,5 +22,6 @@ struct Date {
   int32_t Month, Day, Year;
 };
 // Runs the driver's sequence for a birth date and a chart month:
-// ComputeWeekdayBase, ComputeChartMonth, ComputePhases.
+// SaveBirthDate, ComputeWeekdayBase, ResetDayCount, ComputeChartMonth,
+// ComputePhases.
 void ComputeChartFor(Date birth, int32_t month, int32_t year);
