@@ -15,9 +15,9 @@
 
 namespace {
 
-// The stroked fonts held inside the program, in their order of registration.
-// The label only ever appears in the failure message of its registration;
-// "SanSerif" is spelt as the program always spelt it.
+// Faithful: the stroked fonts held inside the program, in their order of
+// registration. The label only ever appears in the failure message of its
+// registration; "SanSerif" is spelt as the program always spelt it.
 struct FontEntry {
   const unsigned char* Data;
   const char* Label;
@@ -31,18 +31,20 @@ const FontEntry FontTable[] = {
 
 constexpr int QuestionColour = 14;  // yellow
 constexpr int WarningColour = 12;   // light red
+// Faithful: the closing question, its blanks included.
 const char* const AnotherQuestion = "Would you like another?  (Y/N)  ";
 const char* const PrinterNotReadyLine = "Printer not ready: the report was not printed completely.";
 
 void RegisterResources() {
-  // A driver that will not register leaves nothing worth saying: end silently.
+  // Faithful: a driver that will not register leaves nothing worth saying:
+  // the program ends silently, with exit code 1.
   if (RegisterBGIdriver(EgaVgaDriverData) < 0) Halt(1);
   for (const FontEntry& font : FontTable)
     if (RegisterBGIfont(font.Data) < 0) Abort(font.Label);
 }
 
-// EGA, EGA64 and VGA all run as EGA's 640 x 200 mode with its four pages;
-// anything else is passed on as detected.
+// Faithful: EGA, EGA64 and VGA all run as EGA's 640 x 200 mode with its four
+// pages; anything else is passed on as detected.
 void ChooseMode() {
   DetectGraph(RunState.GraphDriver, RunState.GraphMode);
   int16_t driver = RunState.GraphDriver;
@@ -65,6 +67,8 @@ void OpenGraphics() {
   // (no display, a missing driver file) from the user.
   RunState.GraphErrorCode = GraphResult();
   if (RunState.GraphErrorCode != grOk) GraphicsFailed();
+  // Faithful: the mode just opened is set once more, all pages blank again,
+  // and its result read, as the program always did.
   SetGraphMode(GetGraphMode());
   RunState.GraphErrorCode = GraphResult();
   if (RunState.GraphErrorCode != grOk) GraphicsFailed();
@@ -81,6 +85,10 @@ void StartUp() {
 
 // The closing question on the cleared chart page. A report that lost lines
 // says so under the question, where it is seen while the question waits.
+// Faithful: the question at row 40, its answer echoed out of sight on page
+// 0 and read as the print question's is (an empty answer takes the next line
+// too); only a first character N or n ends the program. The printer's line
+// keeps its fixed row, 60.
 void AskForAnother(bool reportRan) {
   ClearDevice();
   SetColor(QuestionColour);

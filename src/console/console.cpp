@@ -16,6 +16,8 @@
 
 namespace {
 
+// Faithful: the console's limits: a typed line holds 126 characters (those
+// beyond are ignored, echo and all), and only a number's first 32 count.
 constexpr std::size_t MaxLineLength = 126;  // characters of a line, CR LF not counted
 constexpr std::size_t MaxTokenLength = 32;  // characters of a number token that count
 constexpr int FirstCharacter = 32;          // key codes typed as characters: code page 437
@@ -37,6 +39,8 @@ ConsoleRecord Console;
 
 // ---- Echo on page 0 ----
 
+// Faithful: the echo always goes to page 0, whichever page is shown, so what
+// is typed while the title or the chart is up is out of sight.
 void PaintCell(unsigned char ch) {
   if (!GraphicsOpen()) return;
   PaintGlyphCell(0, 8 * (Console.Column - 1), 8 * (Console.Row - 1), ch, ConsoleColour, 0);
@@ -72,6 +76,8 @@ void CursorBack() {
 
 // ---- Halting ----
 
+// Faithful: Ctrl-Break echoes a caret and a C, ends the line and ends the
+// program with exit code 255; the screen is left as it is.
 [[noreturn]] void HandleBreak() {
   DisplayText(TextKind::Typed, 0, "^C");
   DisplayText(TextKind::LineEnd, 0, "");
@@ -136,9 +142,9 @@ bool EditLine(std::string& typed, int key) {
     case KeyCtrlD: RecallPrevious(typed, false); break;
     case KeyCtrlF: RecallPrevious(typed, true); break;
     default:
-      // Every character of the set from the blank up, 127 (the house) included;
-      // a character is one byte of the line, so Ctrl-D and Ctrl-F recall
-      // characters.
+      // Faithful: every character of the set from the blank up, 127 (the
+      // house) included; other control keys are ignored. A character is one
+      // byte of the line, so Ctrl-D and Ctrl-F recall characters.
       if (key >= FirstCharacter && key <= LastCharacter) AppendChar(typed, static_cast<char>(key));
       break;
   }
@@ -187,7 +193,8 @@ bool ParseHex(const std::string& digits, uint32_t& value) {
   return true;
 }
 
-// Decimal: the magnitude must fit 2147483647, whatever the sign.
+// Faithful: a decimal magnitude must fit 2147483647, whatever the sign, so
+// the lowest 32-bit value written in decimal is a bad number (it reads as 0).
 bool ParseDecimal(const std::string& digits, uint32_t& value) {
   if (digits.empty()) return false;
   uint64_t v = 0;
@@ -200,6 +207,8 @@ bool ParseDecimal(const std::string& digits, uint32_t& value) {
   return true;
 }
 
+// Faithful: a number is an optional sign and decimal digits, or a dollar
+// sign and hexadecimal digits in either case ($7C4 is 1988).
 bool ParseToken(const std::string& token, int32_t& result) {
   std::size_t at = 0;
   bool negative = false;
@@ -241,6 +250,11 @@ void GotoXY(int column, int row) {
 int WhereX() { return Console.Column; }
 int WhereY() { return Console.Row; }
 
+// Faithful: while the error state is set, every read returns at once and takes
+// nothing (a number reads 0, text empty, a character the end-of-file
+// character, a discard nothing) and a console line written is lost; only
+// IOResult clears it. A bad number leaves the rest of its line unread, the
+// next entry's first input.
 int32_t ReadInteger() {
   CheckBreak();
   if (Console.Error != 0) return 0;
@@ -275,6 +289,9 @@ char ReadChar() {
   return c;
 }
 
+// Faithful: the discard after every entry takes everything up to and
+// including the next line end, so after an empty answer (its carriage return
+// read as the character) it waits for one more line.
 void ReadLineEnd() {
   CheckBreak();
   if (Console.Error != 0) return;

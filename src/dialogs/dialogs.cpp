@@ -15,12 +15,15 @@ namespace {
 constexpr int DialogPage = 0;
 constexpr int PromptColour = 14;  // yellow, kept for the whole pass until the chart
 
-// A year below 100 has the century added; then it must lie in 1901..2600.
+// Faithful: a year below 100 has the century added; then it must lie in
+// 1901..2600, the program's own range.
 constexpr int32_t TwoDigitLimit = 100;
 constexpr int32_t CenturyAdded = 1900;
 constexpr int32_t FirstYear = 1901;
 constexpr int32_t LastYear = 2600;
 
+// Faithful: the program's pauses, five seconds for the birth date's echo
+// (good or not) and four after each failed chart-month check.
 constexpr int BirthDateShownMs = 5000;   // the echo and messages stay this long
 constexpr int ChartCheckShownMs = 4000;  // after each failed chart-month check
 
@@ -29,9 +32,10 @@ struct MessageLine {
   const char* Text;
 };
 
-// Birth-date messages, one group per value. The texts are the program's own,
-// word for word, and users and scripts know them: "this programs" keeps its
-// missing apostrophe, and the trailing blanks stay.
+// Faithful: the birth-date messages, one group per value, are the program's
+// own, word for word, and users and scripts know them: "this programs" keeps
+// its missing apostrophe, the trailing blanks stay, and each group has its
+// fixed row (40, 60, 80 to 120).
 const MessageLine BirthMonthMessage[] = {{40, "Incorrect month given, please try again:  "}};
 const MessageLine BirthDayMessage[] = {{60, "Incorrect day given, please try again:  "}};
 const MessageLine BirthYearMessage[] = {
@@ -40,7 +44,9 @@ const MessageLine BirthYearMessage[] = {
     {120, "Please try again:  "},
 };
 
-// Chart-month messages: the low and the high test of each value draw apart.
+// Faithful: the chart-month messages, trailing blanks included, at their
+// rows: the low and the high test of each value draw apart (80 or 100, 120
+// or 160), as the program always drew them.
 const char* const ChartMonthText = "Month entered is unacceptable, please try again:  ";
 const char* const ChartYearText = "Year entered is beyond acceptable scope of calculation,";
 const char* const ChartAgainText = "please try again:  ";
@@ -61,7 +67,8 @@ void Reject(const MessageLine (&lines)[N]) {
   RunState.Answer = 'N';
 }
 
-// A chart-month failure is shown for four seconds before the next check.
+// Faithful: a chart-month failure is shown for four seconds before the next
+// check, so a month and a year both out wait eight.
 template <std::size_t N>
 void RejectChart(const MessageLine (&lines)[N]) {
   DrawLines(lines);
@@ -69,8 +76,9 @@ void RejectChart(const MessageLine (&lines)[N]) {
   RunState.Answer = 'N';
 }
 
-// A year typed as 1..99 (or 0, or negative) has the century added. The sum
-// stays below 2000 and above the lowest 32-bit value, so it cannot overflow.
+// Faithful: a year typed as 1..99 (or 0, or negative) has the century
+// added, so 0 is 1900 and -5 is 1895, both refused afterwards. The sum stays
+// below 2000 and above the lowest 32-bit value, so it cannot overflow.
 void ApplyTwoDigitRule(int32_t& year) {
   if (year < TwoDigitLimit) year += CenturyAdded;
 }
@@ -80,9 +88,11 @@ std::string BirthEcho(int32_t month, int32_t day, int32_t year) {
                  std::to_string(day) + "/" + std::to_string(year) + ")");
 }
 
-// The checks of one birth-date attempt, all of them, in their order. A day
-// beyond its month's length is refused too, once month and year are known
-// to be good: an age counted from a date that never was means nothing.
+// Faithful: the checks of one birth-date attempt run all of them, in their
+// order, the low and the high test of each value apart, even where one
+// failure already decides the attempt: each failing value shows its message.
+// A day beyond its month's length is refused too, once month and year are
+// known to be good: an age counted from a date that never was means nothing.
 void CheckBirthDate() {
   const int32_t month = RunState.BirthMonth;
   const int32_t day = RunState.BirthDay;
@@ -111,6 +121,8 @@ void CheckChartMonth() {
 // One attempt's prompt and its three numbers (month, day, year).
 void ReadBirthDate(int32_t& month, int32_t& day, int32_t& year) {
   ClearDevice();
+  // Faithful: the prompt's text, the blanks at its lines' ends and the
+  // cursor's place are the program's.
   OutTextXY(0, 20, "Please enter your date of birth with full year, like ");
   OutTextXY(0, 40, "this : 11 20 1955 ");
   GotoXY(8, 8);
@@ -129,6 +141,8 @@ void EnterName() {
   ClearDevice();
   SetColor(PromptColour);
   SetTextStyle(DefaultFont, HorizDir, 0);
+  // Faithful: the welcome and the prompt as the program wrote them, the
+  // answer typed at column 25 of row 4.
   OutTextXY(0, 10, "Welcome to my Biorhythm program");
   OutTextXY(0, 24, "Please enter your name:");
   GotoXY(25, 4);
@@ -139,9 +153,11 @@ void EnterName() {
 void EnterBirthDate() {
   do {
     ReadBirthDate(RunState.BirthMonth, RunState.BirthDay, RunState.BirthYear);
-    // Reading the error state clears it; a bad token has already read as 0.
+    // Faithful: a bad token has already read as 0, and so have the numbers
+    // after it; the rest of its line stays unread and is the next attempt's
+    // answer, with no new line typed. Reading the error state clears it.
     IOResult();
-    // The echo shows the numbers as typed, before the two-digit rule.
+    // Faithful: the echo shows the numbers as typed, before the two-digit rule.
     OutTextXY(0, 30, BirthEcho(RunState.BirthMonth, RunState.BirthDay, RunState.BirthYear));
     RunState.Answer = 'Y';
     CheckBirthDate();
@@ -153,12 +169,15 @@ void EnterBirthDate() {
 void EnterChartMonth() {
   do {
     ClearDevice();
+    // Faithful: the prompt's text, the blanks at its end and the cursor's place.
     OutTextXY(0, 20, "Please enter month and year of biorhythm requested  ");
     OutTextXY(0, 40, "like this:  7 1994");
     GotoXY(13, 8);
     RunState.ChartMonth = ReadInteger();
     RunState.ChartYear = ReadInteger();
     ReadLineEnd();
+    // Faithful: as for the birth date, what follows a bad number on its line
+    // is the next attempt's answer.
     IOResult();
     RunState.Answer = 'Y';
     CheckChartMonth();

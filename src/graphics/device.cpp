@@ -249,8 +249,10 @@ int RegisterBGIfont(const void* font) {
 
 void DetectGraph(int16_t& driver, int16_t& mode) {
   if (DisplayOpen()) {
+    // Faithful: a display is reported as VGA in its highest mode, as the
+    // library detected it; the start-up's mode rule then picks EGA mode 0.
     driver = VgaDriver;
-    mode = 2;  // VGA's highest mode; the start-up's mode rule picks EGA mode 0
+    mode = 2;
     return;
   }
   driver = grNotDetected;
@@ -308,8 +310,11 @@ int16_t GraphResult() {
 }
 
 std::string GraphErrorMsg(int16_t code) {
-  // Fonts are never looked for on disk (an unregistered font number is
-  // refused with -14), so the font file named in -8 and -13 stays empty.
+  // Faithful: the messages word for word as the graphics library gave them,
+  // the parentheses around a file name included; another code is
+  // "Graphics error (n)". Fonts are never looked for on disk (an unregistered
+  // font number is refused with -14), so the font file named in -8 and -13
+  // stays empty: "Invalid font file ()".
   const std::string fontFile;
   const std::string driverFile = Device.DriverFileName;
   switch (code) {
@@ -413,6 +418,8 @@ void SetFillStyle(int pattern, int colour) {
 }
 
 void SetTextStyle(int font, int direction, int size) {
+  // Faithful: an unregistered font leaves -14 and selects the built-in font
+  // at size 1; for the built-in font, size 0 is size 1.
   if (font < 0 || font >= FontSlots || (font != DefaultFont && !Device.Fonts[font])) {
     GraphFail(grInvalidFontNum);
     Device.Draw.Font = DefaultFont;

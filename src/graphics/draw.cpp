@@ -27,6 +27,8 @@ bool OnScreen(int64_t x, int64_t y) { return x >= 0 && x < ScreenWidth && y >= 0
 // Lines
 // ---------------------------------------------------------------------------
 
+// Faithful: a styled line's pattern starts afresh at its first end point, for
+// every line, so a dashed line opens with its 3 pixels off.
 // A one-pixel line: Bresenham's, one pixel per step along the longer axis.
 // At step i the other coordinate is i * dy / dx rounded, a half away from
 // the first end point: floor((2 i dy + dx) / 2 dx). Pixel i is lit when bit
@@ -174,8 +176,8 @@ uint8_t Combine(int op, uint8_t page, uint8_t image) {
   }
 }
 
-// The built-in font: a character is drawn only when its whole cell is on the
-// screen; skipped or not, it takes its cell's width.
+// Faithful: a character of the built-in font is drawn only when its whole
+// cell is on the screen; skipped or not, it takes its cell's width.
 void BitmapText(int x, int y, const std::string& text) {
   int scale = Device.Draw.TextSize, cell = 8 * scale;
   uint8_t* page = ActivePage();
@@ -206,8 +208,8 @@ void LineTo(int x, int y) {
 
 void Line(int x1, int y1, int x2, int y2) { StyledLine(x1, y1, x2, y2); }
 
-// Each edge runs from its top or left end, so that the dashes of opposite
-// edges line up.
+// Faithful: the top, right, bottom and left edges in turn, each from its top
+// or left end, so that the dashes of opposite edges line up.
 void Rectangle(int x1, int y1, int x2, int y2) {
   StyledLine(x1, y1, x2, y1);
   StyledLine(x2, y1, x2, y2);

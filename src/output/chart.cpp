@@ -29,6 +29,10 @@ constexpr int LegendColour = 13;  // light magenta
 constexpr int MedianColour = 7;   // light grey
 constexpr int QuestionColour = 15;
 
+// Faithful: the chart's texts as the program drew them: the legend's uneven
+// blanks ("Emotional=" has none before its "=") leave the gap each sample
+// line stands in, "Intellect" is the intellectual curve, and the question
+// keeps its capitals and its "!!".
 const char* const OddDayLabels = "1    3    5    7    9   11   13   15   17   19   21   23   25   27";
 const char* const EvenDayLabels = "2    4    6    8   10   12   14   16   18   20   22   24   26   28";
 const char* const LegendText = "Physical =         Emotional=         Intellect =";
@@ -80,6 +84,10 @@ std::string BirthDateText() {
 
 void DrawHeader() {
   SetColor(HeaderColour);
+  // Faithful: "Calculated for" (the report says "Calculated For"), five
+  // blanks before the date, the line cut at 255 characters; a character
+  // whose cell does not lie wholly on the screen is not drawn, so a long
+  // name shows only its first part.
   OutTextXY(150, 15, CutText("Calculated for " + RunState.PersonName + "     (" + BirthDateText() + ")"));
   SetColor(MonthColour);
   OutTextXY(250, 27, RunState.MonthName);
@@ -106,8 +114,8 @@ void DrawLegend() {
   }
 }
 
-// The frame and the median line: the frame ends one pixel right of the
-// curves' last point, the median line on it.
+// Faithful: the frame ends one pixel right of the curves' last point (at x
+// 566 to 626 for 28 to 31 days); the median line ends at that point.
 void DrawFrame() {
   SetColor(FrameColour);
   Rectangle(CurveLeft - 1, FrameTop, ChartRight() + 1, FrameBottom);
@@ -127,6 +135,8 @@ char DrawSegment(Rhythm rhythm, int16_t& phase, bool firstOfCurve) {
   RunState.PenY = day.Level;
   if (firstOfCurve) MoveTo(RunState.PenX, RunState.PenY);
   phase = static_cast<int16_t>(AdvancePhase(rhythm, phase));
+  // Faithful: style and colour are set again before every segment, and so
+  // the curves leave the solid style that the next chart's frame is drawn in.
   SetLineStyle(SolidLn, 0, 0);
   SetColor(RhythmTable[rhythm].Colour);
   LineTo(RunState.PenX + DayStep, RunState.PenY);
@@ -192,8 +202,8 @@ void DescribeChart(const ChartClasses& classes) {
 }
 
 bool AskToPrint() {
-  // The answer's echo goes to page 0, out of sight; the rest of its line
-  // is dropped (an empty answer drops the line after it).
+  // Faithful: the answer's echo goes to page 0, out of sight; the rest of its
+  // line is dropped, and an empty answer drops the line after it too.
   RunState.PrintAnswer = ReadChar();
   ReadLineEnd();
   return UpCase(RunState.PrintAnswer) == 'Y';

@@ -8,8 +8,8 @@
 
 namespace {
 
-// A report always fills the lines of a 31-day month; shorter months make up
-// the difference with empty lines at the end.
+// Faithful: a report always fills the lines of a 31-day month; shorter
+// months make up the difference with empty lines at the end.
 constexpr int LongestMonth = 31;
 constexpr int ClosingEmptyLines = 9;
 constexpr int16_t Sunday = 6;
@@ -32,6 +32,9 @@ void PrintLine(const char* text) {
   PrintLineEnd();
 }
 
+// Faithful: the report's fixed lines, blanks included, are the program's:
+// "Calculated For" (the chart says "Calculated for") with two blanks before
+// the date, the headings' "Intellect" and "Days Of Age", the footer's words.
 void PrintHeader() {
   PrintEmptyLines(4);
   PrintLine("                             BIORHYTHM MONTHLY REPORT");
@@ -79,7 +82,8 @@ void PrintDays() {
   for (RunState.DayNumber = 1; RunState.DayNumber <= RunState.DaysInMonth; ++RunState.DayNumber) {
     PrintDayRow();
     AdvanceDay();
-    // The week's break follows the Saturday row, never precedes the first row.
+    // Faithful: the week's break follows the Saturday row, the month's last
+    // row too, and never precedes the first row: 66 or 67 lines in all.
     if (RunState.WeekdayIndex == Sunday) PrintEmptyLines(1);
   }
 }

@@ -10,6 +10,8 @@
 
 namespace {
 
+// Faithful: the printer is LPT1, the name of the PC's first printer port, here
+// a file (or link, pipe, device) of that name in the current folder.
 struct PrinterRecord {
   std::string Path = "LPT1";  // the device; a link or named pipe is followed
   bool Open = false;          // the device is open, from the job's first byte to its end
@@ -62,8 +64,10 @@ void Emit(const std::string& bytes) {
   if (!Send(bytes)) Fail();
 }
 
-// The field is padded in characters, then converted: a character above 126
-// takes two or three bytes, yet one place of the field.
+// Faithful: a value longer than its field is written whole, never cut, so a
+// long name makes its line as long as it needs. The field is padded in
+// characters, then converted: a character above 126 takes two or three
+// bytes, yet one place of the field.
 std::string Field(const std::string& value, int width) {
   std::size_t pad = width > 0 && static_cast<std::size_t>(width) > value.size()
                         ? static_cast<std::size_t>(width) - value.size()

@@ -6,10 +6,12 @@
 // get one more day in a leap year (see MonthStart). Index 0 is unused.
 const int16_t MonthStartTable[13] = {0, 1, 32, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335};
 
+// Faithful: "Febuary" is the program's own spelling, on the chart and in the report.
 const char* const MonthNameTable[13] = {"",     "January", "Febuary",   "March",   "April",    "May",     "June",
                                         "July", "August",  "September", "October", "November", "December"};
 
-// Eight characters each: the report's rows line up on them.
+// Faithful: "Wednsday" is the program's own spelling. Eight characters
+// each, trailing blanks included: the report's rows line up on them.
 const char* const WeekdayNameTable[7] = {"Monday  ", "Tuesday ", "Wednsday", "Thursday",
                                          "Friday  ", "Saturday", "Sunday  "};
 
@@ -71,6 +73,8 @@ void ComputeWeekdayBase() {
   RunState.WeekdayBase = -DayCountTo(RunState.BirthMonth, RunState.BirthDay, RunState.BirthYear, 1, WeekdayOriginYear);
 }
 
+// Faithful: the program clears the age here, with the birth date, though the
+// chart month sets it again before anything reads it.
 void ResetDayCount() { RunState.DayCount = 0; }
 
 void ComputeChartMonth() {

@@ -29,9 +29,10 @@ const char* const PhaseClassTable[RhythmCount] = {
     "*BBBBAAAAAAAABBB**CCCDDDDDDDDCCCC",  // intellectual, 33
 };
 
-// Chart level (y) of each class, in the order of ClassOrder. The emotional
-// curve runs one pixel above the physical one and the intellectual one pixel
-// below, so that equal classes stay apart on the chart.
+// Faithful: the emotional curve runs one pixel above the physical one and the
+// intellectual one pixel below (74, 75, 76, not one common 75), so that equal
+// classes stay apart on the chart. Chart level (y) of each class, in the
+// order of ClassOrder.
 constexpr char ClassOrder[] = "AB*CD";
 constexpr int ClassCount = 5;
 constexpr int16_t ClassLevelTable[RhythmCount][ClassCount] = {
@@ -71,7 +72,8 @@ void ComputePhases() {
   for (int r = 0; r < RhythmCount; ++r) {
     const Rhythm rhythm = static_cast<Rhythm>(r);
     const RhythmInfo& info = RhythmTable[rhythm];
-    // Truncating remainder: negative while the age is, counting up to 0.
+    // Faithful: the truncating remainder, negative while the age is, counting
+    // up to 0 (an age of -165 gives -4, -25 and 0).
     const int32_t phase = RunState.DayCount % info.Period;
     RunState.*info.Phase = phase;
     StoreClass(rhythm);

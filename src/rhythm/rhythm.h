@@ -9,7 +9,7 @@
 
 // Calendar.
 extern const int16_t MonthStartTable[13];      // day of the year of each month's 1st, [1..12]
-extern const char* const MonthNameTable[13];   // [1..12], "Febuary" as it stands
+extern const char* const MonthNameTable[13];   // [1..12], "Febuary" included (calendar.cpp)
 extern const char* const WeekdayNameTable[7];  // 0 = "Monday  " .. 6 = "Sunday  ", 8 characters each
 
 bool IsLeapYear(int32_t year);

@@ -43,12 +43,14 @@ struct RunStateRecord {
   char PhysicalClass = ' ';       // class letter A, B, *, C, D; blank before birth
   char EmotionalClass = ' ';
   char IntellectualClass = ' ';
+  // Faithful: the chart walks 16-bit copies of the phases, as the program
+  // did, and leaves the phases above as they were for the report.
   int16_t PhysicalChartPhase = 0;      // 16-bit copies of the phases: written by ComputePhases,
   int16_t EmotionalChartPhase = 0;     //   walked by the chart (output/) as it draws,
   int16_t IntellectualChartPhase = 0;  // so the chart leaves the phases above as they were
 
   // Answers.
-  // Two jobs, one field, as the program has always had it: inside the
+  // Faithful: two jobs, one field, as the program has always had it: inside the
   // dialogs (dialogs/) the validity flag of the entry being checked ('Y'
   // until a check fails, then 'N': ask again); at the end of a pass the
   // answer to the closing question (app/ writes and reads it).
@@ -68,12 +70,12 @@ struct RunStateRecord {
 
 extern RunStateRecord RunState;
 
-// Texts are in code page 437, one byte a character, at most 255 characters: a
-// longer value is cut.
+// Faithful: texts are in code page 437, one byte a character, at most 255
+// characters: a longer value is cut.
 constexpr std::size_t MaxTextLength = 255;
 inline std::string CutText(std::string text, std::size_t maxLength = MaxTextLength) {
   if (text.size() > maxLength) text.resize(maxLength);
   return text;
 }
-// Upper-casing of answers changes only a to z.
+// Faithful: upper-casing of answers changes only a to z.
 inline char UpCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }

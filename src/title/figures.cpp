@@ -18,6 +18,9 @@ FigureStep FillStep(int colour, FigurePoint seed, int border) {
 
 }  // namespace
 
+// Faithful: the figures' points, colours and steps are the program's, in its
+// order, which matters: a fill is bounded only by its border colour, so the
+// later lines cut across the earlier fills.
 // A bird in flight facing left, drawn at x 370..520; the title moves it 71 to the right.
 const std::vector<FigureStep> BirdSteps = {
     // The large wing: yellow with a red outer band.

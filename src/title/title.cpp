@@ -26,8 +26,10 @@ struct TitleFigure {
   void** Image;
 };
 
-// In the order they are composed and shown. The bird lands 71 pixels right of
-// where it was drawn; the streaks trail down and left from it towards the title.
+// Faithful: the figures' rectangles, landing places and pauses are the
+// program's, in the order they are composed and shown. The bird lands 71
+// pixels right of where it was drawn; the streaks trail down and left from it
+// towards the title.
 const TitleFigure TitleFigures[] = {
     {"BirdImage", &BirdSteps, 370, 15, 520, 110, 441, 15, 3000, &BirdImage},
     {"StreakImage1", &FirstStreakSteps, 140, 0, 200, 15, 380, 60, 1000, &StreakImage1},
@@ -42,8 +44,10 @@ constexpr int PenColour = 14;   // yellow: what the chart loop expects to find
 constexpr int TitleFontSize = 2;
 constexpr int TitleHoldMs = 3000;
 
-// The image buffer in exactly the size the device asks for. Without memory
-// for it the title cannot be shown: the run ends with runtime error 203.
+// Faithful: without memory for an image the title cannot be shown, and the
+// run ends as the program's did: "Runtime error 203 at ShowTitle:" and the
+// image's name, exit code 203. The buffer is in exactly the size the device
+// asks for.
 void* ObtainImageBuffer(const TitleFigure& figure) {
   void* buffer = std::malloc(ImageSize(figure.X1, figure.Y1, figure.X2, figure.Y2));
   if (buffer == nullptr) {
@@ -105,6 +109,7 @@ void ShowTitle() {
   for (const TitleFigure& figure : TitleFigures) ReleaseImage(figure);
   WriteTitle();
   Delay(TitleHoldMs);
-  // Enter, possibly typed during the pauses, ends the title; the text is not used.
+  // Faithful: a whole line, possibly typed during the pauses, ends the title,
+  // and only once the title is complete; its text is not used.
   ReadLineEnd();
 }
