@@ -95,6 +95,33 @@ TEST(Transcript, TypicalRunInOrder) {
                                            "typed n", "line-end"}));
 }
 
+// The chart's three steps as a listener meets them: every text drawn, the
+// print question last; then the table in words, its heading and one row a
+// day; then the echo of the answer. Nothing else comes between.
+TEST(Transcript, ChartDrawnThenDescribedThenAsked) {
+  HeadlessRun run = RunHeadless("\nSample\n11 20 1955\n2 1994\nn\nn\n", WithTranscript());
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  const std::vector<std::string> chart = Between(run.Transcript, "drawn 2 Calculated for", "line-end");
+  const std::vector<std::string> drawn = {
+      "drawn 2 Calculated for Sample     (11/20/1955)",
+      "drawn 2 Febuary",
+      "drawn 2 1994",
+      "drawn 2 1    3    5    7    9   11   13   15   17   19   21   23   25   27",
+      "drawn 2 2    4    6    8   10   12   14   16   18   20   22   24   26   28",
+      "drawn 2 Physical =         Emotional=         Intellect =",
+      "drawn 2     DO YOU WANT A PRINT OUT? (Y/N) - Make sure printer is turned on!!",
+      "table 2 Biorhythm of Sample, born 11/20/1955, for Febuary 1994",
+      "row Day\tPhysical\tEmotional\tIntellectual",
+  };
+  constexpr std::size_t Days = 28;
+  ASSERT_EQ(chart.size(), drawn.size() + Days + 1) << testing::PrintToString(chart);
+  EXPECT_EQ(std::vector<std::string>(chart.begin(), chart.begin() + drawn.size()), drawn);
+  for (std::size_t day = 1; day <= Days; ++day)
+    EXPECT_EQ(chart[drawn.size() + day - 1].rfind("row " + std::to_string(day) + "\t", 0), 0u)
+        << chart[drawn.size() + day - 1];
+  EXPECT_EQ(chart.back(), "typed n");
+}
+
 // The chart in words, against the report of the same run, for a whole month,
 // a month with the birthday in it, and a February.
 struct ChartCase {
