@@ -23,6 +23,7 @@
 #include "window/screenshot.h"
 #include "window/sdl_fd_watch.h"
 #include "window/sdl_keys.h"
+#include "window/start_watchdog.h"
 #include "window/user_dirs.h"
 #include "window/window_icon.h"
 #include "window/x11_foreign_close.h"
@@ -393,8 +394,27 @@ void DisplayStartedFromDesktop() {
 // The window has no options of its own (window_help.cpp).
 std::string DisplaySetOption(const std::string&, const char*) { return {}; }
 
+namespace {
+
+// The window's start-up, from the probes to the window shown, ends within
+// this limit (the probes take 2.5 s each at most), whatever the servers do.
+constexpr int StartLimitMs = 8000;
+
+bool OpenWindow();
+
+}  // namespace
+
 bool DisplayOpen() {
   if (Window.Window) return true;
+  StartStartWatchdog(StartLimitMs, "biorhythm: the display server stopped answering; no window could be opened");
+  bool opened = OpenWindow();
+  StopStartWatchdog();
+  return opened;
+}
+
+namespace {
+
+bool OpenWindow() {
   // SDL's own handlers turn SIGINT and SIGTERM into a quit event, which a
   // wait blocked on the X connection does not see until the next X event;
   // the default action ends the process at once.
@@ -426,6 +446,8 @@ bool DisplayOpen() {
   LatencyLogOpen();
   return true;
 }
+
+}  // namespace
 
 void DisplayPageChanged() { PresentChanges(); }
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <system_error>
 
 namespace {
 
@@ -35,11 +36,20 @@ uint32_t FdWatchEventType() {
   return type;
 }
 
+// A thread that cannot be made (the user's process limit, no memory) is a
+// watch that did not start: std::thread tells it by throwing.
 bool FdWatchStart(int fd, FdWatch& watch) {
   static int32_t serial = 0;
   if (FdWatchEventType() == static_cast<uint32_t>(-1) || pipe2(watch.Stop, O_CLOEXEC) != 0) return false;
   watch.Serial = ++serial;
-  watch.Watcher = std::thread(Watch, fd, watch.Stop[0], FdWatchEventType(), watch.Serial);
+  try {
+    watch.Watcher = std::thread(Watch, fd, watch.Stop[0], FdWatchEventType(), watch.Serial);
+  } catch (const std::system_error&) {
+    close(watch.Stop[0]);
+    close(watch.Stop[1]);
+    watch.Stop[0] = watch.Stop[1] = -1;
+    return false;
+  }
   return true;
 }
 

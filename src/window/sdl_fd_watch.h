@@ -15,8 +15,8 @@ struct FdWatch {
 // The SDL event type every watch posts; (uint32_t)-1 when SDL had none left.
 uint32_t FdWatchEventType();
 // Starts watching fd: one event of FdWatchEventType(), user.code watch.serial,
-// once fd can take a byte (or has failed). False when there is no event type
-// or no stop pipe; nothing is started then.
+// once fd can take a byte (or has failed). False when there is no event type,
+// no stop pipe or no thread to be had; nothing is started then.
 bool FdWatchStart(int fd, FdWatch& watch);
 // Ends the watch and waits for its thread; its event may still be queued.
 void FdWatchStop(FdWatch& watch);

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """fake_display.py -- a display server that is no server, for the window
 tests: it listens on a Unix socket and, for each connection, hangs up at
-once ("hangup"), answers junk ("junk") or keeps silent ("silent").
+once ("hangup"), answers junk ("junk") or keeps silent ("silent"); or, as an
+X server, answers the first connection's set-up (with a refusal, which
+shows that a server is there) and keeps silent on every later one ("stall":
+a remote server whose link died after the first look).
 
 Usage: fake_display.py MODE PATH        -- listens on PATH (a compositor's socket)
        fake_display.py MODE --x11       -- takes a free X display number N
@@ -17,6 +20,9 @@ import threading
 import time
 
 LIFETIME_S = 120
+# An X11 set-up reply: failed (0), no reason, protocol 11.0, no more data.
+X11_REFUSAL = bytes([0, 0, 11, 0, 0, 0, 0, 0])
+answered_once = threading.Lock()
 JUNK = b"SSH-2.0-OpenSSH_9.2p1 Debian-2\r\n" + bytes(range(256))
 
 
@@ -49,6 +55,10 @@ def answer(mode, connection):
         if mode == "hangup":
             return
         connection.settimeout(LIFETIME_S)
+        if mode == "stall" and answered_once.acquire(blocking=False):
+            connection.recv(12)  # the client's set-up request
+            connection.sendall(X11_REFUSAL)
+            return
         if mode == "junk":
             connection.settimeout(0.5)
             try:
@@ -75,7 +85,7 @@ def serve(mode, server):
 
 
 def main():
-    if len(sys.argv) != 3 or sys.argv[1] not in ("hangup", "junk", "silent"):
+    if len(sys.argv) != 3 or sys.argv[1] not in ("hangup", "junk", "silent", "stall"):
         sys.exit(__doc__)
     mode, where = sys.argv[1], sys.argv[2]
     made = []
