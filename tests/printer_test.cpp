@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <climits>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -245,7 +245,9 @@ TEST_F(PrinterTest, AJobAfterOneThatFailedMidLineStartsWithALineEnd) {
 // starts with its own first byte even on a device that keeps what it takes.
 TEST_F(PrinterTest, ACommandThatFailedMidLineOwesNoLineEnd) {
   const std::string closed = dir + "/closed";
-  SetPrinterPath("|exec 0<&-; touch '" + closed + "'; exec sleep 600");
+  // It takes the half line first: a command that closed its input before the
+  // first byte would fail the job at once, not mid-line.
+  SetPrinterPath("|head -c 11 >/dev/null; exec 0<&-; touch '" + closed + "'; exec sleep 600");
   PrinterBeginJob();
   PrintText("half a line");
   EXPECT_FALSE(PrinterFailed());
