@@ -15,11 +15,6 @@
 #include "platform/display.h"
 #include "platform/framebuffer.h"
 
-const uint32_t EgaPalette[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
-
 DeviceRecord Device;
 
 void GraphFail(int16_t code) { Device.Pending = code; }
@@ -190,10 +185,12 @@ int16_t LoadDriver(int driver, const std::string& path) {
 
 // The mode's defaults, the pages blank, page 0 shown and drawn on.
 void EnterMode(int16_t mode) {
-  std::memset(Device.Pages, 0, sizeof Device.Pages);
+  ClearPages();
   Device.Draw = DrawingState{};
-  Device.ShownPage = Device.DrawnPage = 0;
+  SetShownPage(0);
+  Device.DrawnPage = 0;
   Device.State = DeviceState::Open;
+  SetGraphicsOpen(true);
   Device.Mode = mode;
   DisplayPageChanged();
 }
@@ -201,6 +198,7 @@ void EnterMode(int16_t mode) {
 // No mode open; the driver goes with it.
 void LeaveMode() {
   Device.State = DeviceState::Closed;
+  SetGraphicsOpen(false);
   Device.Mode = -1;
 }
 
@@ -213,14 +211,15 @@ bool IsColour(int colour) { return colour >= 0 && colour <= 15; }
 // ---------------------------------------------------------------------------
 
 void InitGraphState() {
-  std::memset(Device.Pages, 0, sizeof Device.Pages);
+  ClearPages();
   LeaveMode();
   Device.Pending = grOk;
   Device.DriverFileName[0] = '\0';
   Device.DriverRegistered = false;
   Device.Driver = DriverInfo{};
   std::fill(std::begin(Device.Fonts), std::end(Device.Fonts), nullptr);
-  Device.ShownPage = Device.DrawnPage = 0;
+  SetShownPage(0);
+  Device.DrawnPage = 0;
   Device.Draw = DrawingState{};
 }
 
@@ -347,8 +346,8 @@ void SetVisualPage(int page) {
     GraphFail(grError);
     return;
   }
-  bool changed = page != Device.ShownPage;
-  Device.ShownPage = page;
+  bool changed = page != VisualPage();
+  SetShownPage(page);
   if (changed && Device.State == DeviceState::Open) DisplayPageChanged();
 }
 
@@ -364,10 +363,6 @@ void ClearDevice() {
   std::memset(ActivePage(), 0, PageBytes);
   MoveTo(0, 0);
 }
-
-uint8_t* PagePixels(int page) { return Device.Pages[std::clamp(page, 0, PageCount - 1)]; }
-int VisualPage() { return Device.ShownPage; }
-bool GraphicsOpen() { return Device.State == DeviceState::Open; }
 
 // ---------------------------------------------------------------------------
 // graph.h: the drawing state

@@ -37,16 +37,13 @@ constexpr int FontSlots = 5;  // DefaultFont and the four stroked fonts
 
 // The whole device; lives from InitGraphState to the end of the process.
 struct DeviceRecord {
-  // Cache-line aligned: whole-page passes run at the same speed in every build.
-  alignas(64) uint8_t Pages[PageCount][PageBytes];
-  DeviceState State;
+  DeviceState State;                      // the pages themselves are framebuffer.h's
   int16_t Mode;                           // the open mode; -1 while Closed
   int16_t Pending;                        // the graphics result GraphResult returns
   char DriverFileName[13];                // the driver file last looked for, for -3 and -4
   bool DriverRegistered;                  // EGAVGA handed over by RegisterBGIdriver
   DriverInfo Driver;                      // the registered or loaded driver
   const unsigned char* Fonts[FontSlots];  // registered stroked fonts by number
-  int ShownPage;                          // the page the display shows
   int DrawnPage;                          // the active page, drawn on
   DrawingState Draw;
 };
@@ -55,7 +52,7 @@ extern DeviceRecord Device;
 // Leaves code as the pending graphics result.
 void GraphFail(int16_t code);
 // The active page's pixels.
-inline uint8_t* ActivePage() { return Device.Pages[Device.DrawnPage]; }
+inline uint8_t* ActivePage() { return PagePixels(Device.DrawnPage); }
 // A 16-bit little-endian number (blob headers).
 inline int Read16(const unsigned char* p) { return p[0] | (p[1] << 8); }
 // A 32-bit little-endian number (blob and image headers).

@@ -306,14 +306,4 @@ void DescribePage(const std::string& caption, const std::vector<std::string>& he
   DisplayText(TextKind::Table, Device.DrawnPage, Utf8FromCp437(table));
 }
 
-void PaintGlyphCell(int page, int x, int y, unsigned char ch, uint8_t fg, uint8_t bg) {
-  const uint8_t* rows = GlyphRows(ch);
-  uint8_t* pixels = PagePixels(page);
-  for (int r = 0; r < 8; ++r)
-    for (int c = 0; c < 8; ++c) {
-      int px = x + c, py = y + r;
-      if (OnScreen(px, py)) pixels[py * ScreenWidth + px] = (rows[r] & (0x80 >> c)) ? fg : bg;
-    }
-}
-
 void PlotSolidLine(int x1, int y1, int x2, int y2, uint8_t colour) { PatternLine(x1, y1, x2, y2, 0xFFFF, colour); }

@@ -1,9 +1,9 @@
-// framebuffer.h -- the pages themselves, for the rest of the platform layer:
-// the console's echo on page 0, the display backends and the PNG writer.
-// The program folders never include this; they draw through graph.h.
-// Defined by the graphics device (src/graphics/): the palette and the page
-// accessors in device.cpp, PaintGlyphCell in draw.cpp beside the text it
-// draws, GlyphRows in font8x8.cpp beside its table.
+// framebuffer.h -- the pages themselves, at the bottom where every layer
+// meets them: the graphics device draws on them and alone changes which is
+// shown, the console paints its echo on page 0, the display backends and the
+// PNG writer read them. The program folders never include this; they draw
+// through graph.h. Defined here, in platform/: the pages, the palette and
+// PaintGlyphCell in framebuffer.cpp, GlyphRows in font8x8.cpp beside its table.
 #pragma once
 
 #include <cstdint>
@@ -24,5 +24,12 @@ int VisualPage();
 bool GraphicsOpen();
 // The 8 rows of a built-in-font glyph, bit 7 the leftmost pixel.
 const uint8_t* GlyphRows(unsigned char ch);
-// Paints a whole 8 x 8 cell of page: the glyph in fg, the rest in bg.
+// Paints a whole 8 x 8 cell of page: the glyph in fg, the rest in bg; the
+// part off the page is left out.
 void PaintGlyphCell(int page, int x, int y, unsigned char ch, uint8_t fg, uint8_t bg);
+
+// The graphics device's, which alone changes them: every page blank; the
+// page shown from now on (0..3); whether a graphics mode is open.
+void ClearPages();
+void SetShownPage(int page);
+void SetGraphicsOpen(bool open);
