@@ -1,14 +1,13 @@
 // display_sdl.cpp -- the display seam as an SDL2 window: the shown page scaled
-// to the 4:3 shape of the monitor it was made for, the window's keyboard and
-// its own keys (screenshots, full screen), real time, and the waits on a busy
+// to the 4:3 shape of the monitor it was made for, the window's keyboard
+// posted key by key into the console's queue (its own keys, screenshots and
+// full screen, are window_commands.h's), real time, and the waits on a busy
 // printer. Touches SDL, and the printer's descriptor only through
 // sdl_fd_watch.h.
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,11 +19,10 @@
 #include "window/columns.h"
 #include "window/desktop_session.h"
 #include "window/latency_log.h"
-#include "window/screenshot.h"
 #include "window/sdl_fd_watch.h"
 #include "window/sdl_keys.h"
 #include "window/start_watchdog.h"
-#include "window/user_dirs.h"
+#include "window/window_commands.h"
 #include "window/window_icon.h"
 #include "window/x11_foreign_close.h"
 
@@ -34,8 +32,6 @@ namespace {
 // could be larger: 8K full screen fits, and a frame buffer this size is
 // 256 MiB, far from the sizes whose arithmetic overflows in SDL and Mesa.
 constexpr int WindowSideLimit = 8192;
-constexpr uint32_t NoticeMs = 3000;  // how long the title tells of a screenshot not saved
-const char* const WindowTitle = "Biorhythm";
 
 // The width of the 4:3 picture rowFactor x 200 rows tall: rowFactor x 800 / 3
 // columns, rounded.
@@ -54,14 +50,6 @@ struct WindowRecord {
 
 WindowRecord Window;
 uint8_t PresentedPixels[PageBytes];  // the page as last presented
-
-// How the program was started: from a terminal, or from the desktop menu
-// (--desktop), where no one sees the current folder or standard error.
-struct StartRecord {
-  bool Desktop = false;        // --desktop: the default printer, pictures into Pictures
-  std::string PicturesFolder;  // where screenshots go; empty: the current folder
-};
-StartRecord Start;
 
 // ---- Drawing the page ----
 
@@ -156,71 +144,6 @@ void PresentChanges() {
   if (!Window.Presented || std::memcmp(PresentedPixels, ShownPixels(), PageBytes) != 0) Present();
 }
 
-// ---- Window commands: screenshots and full screen ----
-
-// The window's title back as it was, once a notice has been shown for a moment.
-uint32_t NoticeEventType() {
-  static const uint32_t type = SDL_RegisterEvents(1);
-  return type;
-}
-
-uint32_t EndNotice(uint32_t, void*) {
-  SDL_Event event{};
-  event.type = NoticeEventType();
-  SDL_PushEvent(&event);
-  return 0;
-}
-
-// A notice in the window's title for a moment.
-void TellInTitle(const std::string& notice) {
-  SDL_SetWindowTitle(Window.Window, (std::string(WindowTitle) + " - " + notice).c_str());
-  if (NoticeEventType() != static_cast<uint32_t>(-1) && SDL_InitSubSystem(SDL_INIT_TIMER) == 0)
-    SDL_AddTimer(NoticeMs, EndNotice, nullptr);
-}
-
-// A screenshot that could not be saved says so: in the window's title for a
-// moment, and on standard error with the reason.
-void TellShotNotSaved(const std::string& why) {
-  std::fprintf(stderr, "biorhythm: the screen was not saved: %s\n", why.c_str());
-  TellInTitle("the screen was not saved");
-}
-
-// The shown page as the next biorhythm-NNNN.png. Started from the desktop,
-// the title tells where it went: the user did not choose the folder.
-void SaveShownPage() {
-  std::string saved, why;
-  if (!SaveScreenshot(ShownPixels(), Start.PicturesFolder, saved, why)) TellShotNotSaved(why);
-  else if (Start.Desktop) TellInTitle("saved " + saved);
-}
-
-void ToggleFullScreen() {
-  bool full = SDL_GetWindowFlags(Window.Window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(Window.Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  Present();
-}
-
-// The key presses the window keeps for itself; the program never sees them.
-struct CommandKey {
-  SDL_Keycode Sym;
-  uint16_t Held;  // a modifier that must be held (either side), or 0
-  void (*run)();
-};
-
-const CommandKey CommandKeys[] = {
-    {SDLK_F12, 0, SaveShownPage},
-    {SDLK_F5, KMOD_CTRL, SaveShownPage},
-    {SDLK_F11, 0, ToggleFullScreen},
-    {SDLK_RETURN, KMOD_ALT, ToggleFullScreen},
-    {SDLK_KP_ENTER, KMOD_ALT, ToggleFullScreen},
-};
-
-// The window command of a key press, or null.
-const CommandKey* CommandOf(const SDL_Keysym& keysym) {
-  for (const CommandKey& command : CommandKeys)
-    if (keysym.sym == command.Sym && (!command.Held || (keysym.mod & command.Held))) return &command;
-  return nullptr;
-}
-
 // ---- Keys for the program ----
 
 // A key for the program, posted as it comes; the latency log notes its event.
@@ -261,10 +184,10 @@ void DropTextOfPress() {
 // A key press is a window command (run once, not again while the key is
 // held) or a key for the program.
 void HandlePress(const SDL_KeyboardEvent& press) {
-  const CommandKey* command = CommandOf(press.keysym);
+  bool command = IsWindowCommand(press.keysym);
   if (command || (press.keysym.mod & KMOD_CTRL)) DropTextOfPress();
   if (!command) Post(KeyOfPress(press.keysym), press.timestamp);
-  else if (!press.repeat) command->run();
+  else if (!press.repeat && RunWindowCommand(press.keysym, ShownPixels())) Present();
 }
 
 bool NeedsRepaint(uint8_t windowEvent) {
@@ -283,9 +206,7 @@ void HandleEvent(const SDL_Event& event) {
     case SDL_SYSWMEVENT:
       if (IsForeignClose(event)) PostWindowClosed();
       break;
-    default:
-      if (event.type == NoticeEventType()) SDL_SetWindowTitle(Window.Window, WindowTitle);
-      break;
+    default: EndsNotice(event); break;
   }
 }
 
@@ -384,12 +305,7 @@ bool ShowsAnything(const char* driver) {
 
 }  // namespace
 
-// Pictures go into the Pictures folder, and the title tells where each went.
-void DisplayStartedFromDesktop() {
-  Start.Desktop = true;
-  Start.PicturesFolder = PicturesFolder(std::getenv("HOME"), std::getenv("XDG_CONFIG_HOME"),
-                                        std::getenv("XDG_PICTURES_DIR"));
-}
+void DisplayStartedFromDesktop() { SavePicturesInPicturesFolder(); }
 
 // The window has no options of its own (window_help.cpp).
 std::string DisplaySetOption(const std::string&, const char*) { return {}; }
@@ -437,6 +353,7 @@ bool OpenWindow() {
     return false;
   }
   SDL_SetWindowMinimumSize(Window.Window, PictureWidth(1), ScreenHeight);
+  CommandsActOn(Window.Window);
   SetIcon();
   SDL_ShowWindow(Window.Window);
   IgnoreUnusedEvents();
