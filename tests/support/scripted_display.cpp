@@ -17,6 +17,9 @@ bool hasDisplay = true;
 int pageChanges = 0;
 int closedWith = -1;
 int writableWaits = 0;
+int waitKeysPause = -1;  // the Delay's length whose waits take waitKeys; -1: any
+int currentDelayMs = -1;
+void (*closeHook)() = nullptr;
 }  // namespace
 
 namespace scripted {
@@ -31,7 +34,12 @@ void Reset() {
   pageChanges = 0;
   closedWith = -1;
   writableWaits = 0;
+  waitKeysPause = currentDelayMs = -1;
+  closeHook = nullptr;
 }
+
+void WaitKeysOnlyDuring(int pauseMs) { waitKeysPause = pauseMs; }
+void OnClose(void (*hook)()) { closeHook = hook; }
 
 void SetHasDisplay(bool has) { hasDisplay = has; }
 
@@ -68,7 +76,10 @@ std::string DisplaySetOption(const std::string&, const char*) { return {}; }
 void DisplayStartedFromDesktop() {}
 bool DisplayOpen() { return hasDisplay; }
 void DisplayPageChanged() { ++pageChanges; }
-void DisplayWaitBegins(WaitKind kind, int ms) { waits.push_back({kind, ms, clockUs / 1000}); }
+void DisplayWaitBegins(WaitKind kind, int ms) {
+  waits.push_back({kind, ms, clockUs / 1000});
+  currentDelayMs = kind == WaitKind::Delay ? ms : -1;
+}
 
 namespace {
 
@@ -95,7 +106,7 @@ WaitEnd WaitWritableNow(int fd) {
 WaitEnd DisplayWait(int64_t untilUs, int writableFd) {
   if (writableFd >= 0) return WaitWritableNow(writableFd);
   if (untilUs >= 0) {
-    if (!waitKeys.empty()) {
+    if (!waitKeys.empty() && (waitKeysPause < 0 || waitKeysPause == currentDelayMs)) {
       PostFrom(waitKeys);
       return WaitEnd::Posted;
     }
@@ -109,4 +120,7 @@ WaitEnd DisplayWait(int64_t untilUs, int writableFd) {
 
 void DisplayText(TextKind kind, int page, const std::string& utf8) { texts.push_back({kind, page, utf8}); }
 int64_t DisplayNowUs() { return clockUs; }
-void DisplayClose(int exitCode) { closedWith = exitCode; }
+void DisplayClose(int exitCode) {
+  closedWith = exitCode;
+  if (closeHook) closeHook();
+}

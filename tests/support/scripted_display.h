@@ -36,6 +36,10 @@ void PressKey(int key);
 // (a key pressed during a Delay); the clock does not move for it.
 void PressKeyDuringWait(int key);
 void TypeKeysDuringWait(const std::string& keys);
+// Only the waits of a Delay this long take the keys queued for waits.
+void WaitKeysOnlyDuring(int pauseMs);
+// Called as the display closes (Halt), before the process exits.
+void OnClose(void (*hook)());
 // Keys still queued.
 std::size_t KeysLeft();
 const std::vector<Wait>& Waits();

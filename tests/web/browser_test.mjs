@@ -199,6 +199,61 @@ async function inView(page, selector) {
   });
 }
 
+// The key floods table (tests/data/key_floods.txt, which the C++ tests run
+// too): keys as characters, 'Enter', 'Break' and 'Close'.
+function readKeyFloods() {
+  const keys = (column) => {
+    const out = [];
+    for (let i = 0; i < column.length; ++i) {
+      const two = column.slice(i, i + 2);
+      const named = { '\\n': 'Enter', '^C': 'Break', '^Z': 'Close' }[two];
+      if (named) {
+        out.push(named);
+        ++i;
+      } else if (column[i] === '{') {
+        const end = column.indexOf('}', i);
+        const [count, c] = [Number(column.slice(i + 1, column.indexOf(' ', i))), column[end - 1]];
+        out.push(...Array(count).fill(c));
+        i = end;
+      } else {
+        out.push(column[i]);
+      }
+    }
+    return out;
+  };
+  const table = readFileSync(new URL('../data/key_floods.txt', import.meta.url), 'latin1');
+  return table.split('\n').filter((line) => line && !line.startsWith('#')).map((line) => {
+    const [name, before, during, after, code, lines] = line.split('|').map((column) => column.trim());
+    return { name, before: keys(before), during: keys(during), after: keys(after), code: Number(code),
+             linesAfter: lines ? lines.split(';') : [] };
+  });
+}
+
+// Keys as the headless runner reads them; with marks (--wait-marks), each
+// one typed during a pause.
+function headlessKeys(keys, marked = false) {
+  const byte = { Enter: '\n', Break: '\x03', Close: '\xff' };
+  return keys.map((k) => (k === 'Close' ? '\xff' : (marked ? '\xfe' : '') + (byte[k] ?? k))).join('');
+}
+
+// The lines keys type, Enter ending each.
+const linesOf = (keys) => headlessKeys(keys).split('\n').slice(0, -1);
+
+// Types keys at once, runs of characters as one string.
+async function typeKeys(page, keys) {
+  for (let i = 0; i < keys.length;) {
+    if (keys[i] === 'Enter') await page.keyboard.press('Enter');
+    else if (keys[i] === 'Break') await pressCtrl(page, 'KeyC');
+    else {
+      let run = '';
+      while (i < keys.length && keys[i].length === 1) run += keys[i++];
+      await page.keyboard.type(run);
+      continue;
+    }
+    ++i;
+  }
+}
+
 // ---- Scenarios ----
 
 const Scenarios = {
@@ -278,6 +333,50 @@ const Scenarios = {
     await checkEnd(page, expected, 0);
     await checkPaper(session, page, expected.lpt1);
     return page;
+  },
+
+  // The key floods table: keys typed during the birth date's pause, as many
+  // as the program's queue holds and more, a break after them; the page ends
+  // as the headless runner does with the same keys marked as typed during the
+  // pause, and as the table says. A page has no close: that row is said.
+  async floods(session) {
+    let page;
+    for (const flood of readKeyFloods()) {
+      if (flood.during.includes('Close')) {
+        console.log(`floods: "${flood.name}" not run: a page has no close (its tab goes with the program)`);
+        continue;
+      }
+      const input = headlessKeys(flood.before) + headlessKeys(flood.during, true) + headlessKeys(flood.after);
+      const expected = runHeadless(headless, Buffer.from(input, 'latin1'), undefined, ['--wait-marks']);
+      check(expected.status === flood.code, `${flood.name}: the headless runner ended with ${expected.status}`);
+      const before = linesOf(flood.before), after = linesOf(flood.after);
+      page = await openPage(session, Desk);
+      await typeAtPrompts(page, before, expected.reads);
+      const pause = expected.moments.findIndex((m, i) => m.kind === 'delay' && m.value === 5000 &&
+                                              expected.moments.slice(0, i).filter((r) => r.kind === 'read').length === before.length);
+      await waitForDelay(page, pause + 1);
+      await typeKeys(page, flood.during);
+      const stillInPause = await page.evaluate((n) => {
+        const s = document.getElementById('screen').dataset;
+        return Number(s.waits) === n && (s.wait === 'delay' || document.body.dataset.state === 'ended');
+      }, pause + 1);
+      check(stillInPause, `${flood.name}: the pause was over before the keys were typed`);
+      // The lines after the pause that the flood did not bring are typed at
+      // their reads, while the program still runs.
+      const firstTyped = before.length + flood.linesAfter.length - after.length + 1;
+      for (let i = 0; i < after.length; ++i) {
+        await page.waitForFunction((n) => {
+          const s = document.getElementById('screen').dataset;
+          return document.body.dataset.state === 'ended' || (Number(s.reads) >= n && s.wait === 'read');
+        }, { polling: 'mutation', timeout: 20000 }, firstTyped + i);
+        if (await page.evaluate(() => document.body.dataset.state === 'ended')) break;
+        await checkScreen(page, expected.reads[firstTyped + i - 1].page, `${flood.name}: read ${firstTyped + i}`);
+        await typeLine(page, after[i]);
+      }
+      await checkEnd(page, expected, flood.code);
+      await checkNoProblems(page);
+      await page.close();
+    }
   },
 
   // The picture at three window sizes and three pixel ratios, re-fitted live:

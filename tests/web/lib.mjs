@@ -480,11 +480,11 @@ export function decodePng(bytes) {
 
 // Runs the headless runner on these keys (lines joined by newlines, or raw
 // text); its frames by trace moment, its printer output and exit code.
-export function runHeadless(headless, input, printer) {
+export function runHeadless(headless, input, printer, extraArgs = []) {
   const dir = mkdtempSync(join(tmpdir(), 'biorhythm-headless-'));
   try {
     const args = ['--frames', join(dir, 'frames'), '--trace', join(dir, 'trace'),
-                  '--printer', printer ?? join(dir, 'LPT1')];
+                  '--printer', printer ?? join(dir, 'LPT1'), ...extraArgs];
     const run = spawnSync(headless, args, { input, cwd: dir });
     const moments = readFileSync(join(dir, 'trace'), 'latin1').trim().split('\n').map((line) => {
       const [ms, kind, ...rest] = line.split(' ');
