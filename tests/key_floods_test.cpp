@@ -53,7 +53,8 @@ TEST_P(KeyFloods, EndAsTheTableSays) {
   EXPECT_EQ(after, flood.LinesAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, KeyFloods, testing::ValuesIn(ReadKeyFloods()),
-                         [](const testing::TestParamInfo<KeyFlood>& info) { return CaseName(info.param); });
+std::string NameOfCase(const testing::TestParamInfo<KeyFlood>& flood) { return CaseName(flood.param); }
+
+INSTANTIATE_TEST_SUITE_P(Table, KeyFloods, testing::ValuesIn(ReadKeyFloods()), NameOfCase);
 
 }  // namespace

@@ -35,7 +35,8 @@ TEST_P(HeadlessKeyFloods, EndAsTheTableSays) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, HeadlessKeyFloods, testing::ValuesIn(ReadKeyFloods()),
-                         [](const testing::TestParamInfo<KeyFlood>& info) { return CaseName(info.param); });
+std::string NameOfCase(const testing::TestParamInfo<KeyFlood>& flood) { return CaseName(flood.param); }
+
+INSTANTIATE_TEST_SUITE_P(Table, HeadlessKeyFloods, testing::ValuesIn(ReadKeyFloods()), NameOfCase);
 
 }  // namespace
