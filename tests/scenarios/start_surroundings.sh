@@ -59,6 +59,13 @@ EOF2
 # Once a reader holds the pipe, the trace goes through it.
 timeout 20 cat unread.fifo >fifo-trace.txt &
 reader_pid=$!
+# The reader holds the pipe once its open waits for a writer (wait_for_partner);
+# until cat has got that far, the runner's open rightly fails (ENXIO).
+for _ in $(seq 500); do
+  cat_pid=$(pgrep -P "$reader_pid" -x cat)
+  [ -n "$cat_pid" ] && grep -qx wait_for_partner "/proc/$cat_pid/wchan" 2>/dev/null && break
+  sleep 0.01
+done
 printf 'N\n' | timeout 10 "$headless" --trace unread.fifo >/dev/null 2>err.txt
 code=$?
 wait "$reader_pid"
