@@ -1,8 +1,10 @@
 // floor.cpp -- the least an SDL2 window of ours can cost: a window of the
-// program's first size, one 640 x 200 streaming texture presented at start,
-// on a repaint and after each key, and a blocking wait for events. It writes
-// the program's timing log (BIORHYTHM_LATENCY_LOG), so the same measurements
-// apply to both. Closing the window ends it. Touches SDL and the log file.
+// program's first size, opened as the program opens its own (made hidden,
+// its renderer made, then shown), one 640 x 200 streaming texture presented
+// at start, on a repaint and after each key, and a blocking wait for events.
+// It writes the program's timing log (BIORHYTHM_LATENCY_LOG), the phases of
+// its opening included, so the same measurements apply to both. Closing the
+// window ends it. Touches SDL and the log file.
 #include <SDL.h>
 
 #include <algorithm>
@@ -73,20 +75,31 @@ void FirstSize(int& width, int& height) {
   height = Height * k;
 }
 
+// The phases of the opening, numbered as the program numbers them
+// (src/window/latency_log.h); the floor has no display probe and no icon.
+enum Phase : uint32_t { Opening = 0, SdlReady = 2, WindowMade = 3, RendererMade = 4, Shown = 6 };
+
 bool Open() {
+  Mark('S', Opening);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+  Mark('S', SdlReady);
   int width = 0, height = 0;
   FirstSize(width, height);
   Floor.Window = SDL_CreateWindow("Biorhythm floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (!Floor.Window) return false;
+  Mark('S', WindowMade);
   Floor.Renderer = SDL_CreateRenderer(Floor.Window, -1, 0);
   if (!Floor.Renderer) return false;
   Floor.Texture = SDL_CreateTexture(Floor.Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, Width,
                                     Height);
+  if (!Floor.Texture) return false;
+  Mark('S', RendererMade);
+  SDL_ShowWindow(Floor.Window);
+  Mark('S', Shown);
   SDL_StartTextInput();
-  return Floor.Texture != nullptr;
+  return true;
 }
 
 // Handles one event; false when the window was closed.
@@ -121,8 +134,7 @@ int main() {
   Present();
   SDL_Event event;
   // The program's longest wait is as long as this; it wakes only for events.
-  while (SDL_WaitEventTimeout(&event, 1 << 30) != 1 || Handle(event)) {
-  }
+  while (SDL_WaitEventTimeout(&event, 1 << 30) != 1 || Handle(event)) {}
   WriteLog();
   SDL_Quit();
   return 0;

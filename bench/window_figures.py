@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 # window_figures.py -- the window program against its floor (bench/floor.cpp)
-# under an Xvfb of its own: start to first frame, idle CPU, peak memory, key
-# to screen, Delay accuracy, and the instructions of one headless pass under
-# callgrind; prints one table. Touches only its own Xvfb, children and a
+# under an Xvfb of its own: start-up phase by phase and to a visible window,
+# start to first frame, idle CPU, peak memory, key to screen, Delay accuracy,
+# and the instructions of one headless pass under callgrind; prints two
+# tables. Touches only its own Xvfb, children and a
 # temporary folder. Standard library only.
 # Usage: window_figures.py <biorhythm> <floor> <biorhythm-headless>
 import ctypes
@@ -219,10 +220,29 @@ def first_frame(marks, started_us):
     return (shown[0] - started_us) / 1000 if shown else None
 
 
+# The phases of the opening as both programs mark them ('S' and the number,
+# src/window/latency_log.h), then the first present; the floor has no probe
+# and no icon.
+PHASES = ["process start", "display probe", "SDL init", "window", "renderer", "icon", "shown"]
+
+
+def phase_ends(marks, started_us):
+    # Each phase's end in ms after the process was spawned; the first present last.
+    ends = {}
+    for kind, number, us in marks:
+        if kind == "S" and number < len(PHASES) and PHASES[number] not in ends:
+            ends[PHASES[number]] = (us - started_us) / 1000
+    present = first_frame(marks, started_us)
+    if present is not None:
+        ends["first present"] = present
+    return ends
+
+
 def start_time(program, work, name, first):
     child = Child(program, work, name)
     time.sleep(0.8)  # the title's first frame is drawn well before this
-    return first(child.wait(close=True), child.started_us)
+    marks = child.wait(close=True)
+    return first(marks, child.started_us), phase_ends(marks, child.started_us)
 
 
 def idle_and_keys(program, work, name, title):
@@ -366,6 +386,38 @@ def print_table(f):
         "a figure to keep", "-")
 
 
+def phase_medians(runs):
+    # Per phase: the median of its end and of its own length (from the end of
+    # the phase before it that the program has), in ms.
+    ends, lengths = {}, {}
+    for ends_of_run in runs:
+        before = 0.0
+        for name in PHASES + ["first present"]:
+            if name in ends_of_run:
+                ends.setdefault(name, []).append(ends_of_run[name])
+                lengths.setdefault(name, []).append(ends_of_run[name] - before)
+                before = ends_of_run[name]
+    return ({name: median(v) for name, v in ends.items()}, {name: median(v) for name, v in lengths.items()})
+
+
+def print_phases(f):
+    # The opening phase by phase, medians of the start runs, and the aim:
+    # visible (shown) at most 1.2 times the floor's.
+    ends, lengths = phase_medians(f["phases"])
+    floor_ends, floor_lengths = phase_medians(f["floor_phases"])
+    print("| %-30s | %-22s | %-22s |" % ("phase, median of %d" % len(f["phases"]), "program: takes / ends",
+                                        "floor: takes / ends"))
+    print("|%s|%s|%s|" % ("-" * 32, "-" * 24, "-" * 24))
+    for name in PHASES + ["first present"]:
+        pair = lambda l, e: "-" if name not in e else "%.1f / %.1f ms" % (l[name], e[name])
+        print("| %-30s | %-22s | %-22s |" % (name, pair(lengths, ends), pair(floor_lengths, floor_ends)))
+    p, q = ends.get("shown"), floor_ends.get("shown")
+    print()
+    row("start to a visible window, median", shown(p, "%.1f ms"), shown(q, "%.1f ms"),
+        ratio(p, q) + "aim <= 1.2 x", verdict(p is not None and q is not None and p <= 1.2 * q))
+    print()
+
+
 def check(f):
     notes = []
     if f["typical_code"] != 0:
@@ -386,10 +438,14 @@ def check(f):
 def measure(program, floor, headless, work):
     f = {}
     f["instructions"], f["headless_code"], f["headless_printed"] = headless_pass(headless, work)
-    f["start"], f["floor_start"] = [], []
+    f["start"], f["floor_start"], f["phases"], f["floor_phases"] = [], [], [], []
     for run in range(START_RUNS):  # taken in turns, so a busy moment of the machine falls on both
-        f["start"].append(start_time(program, work, "program-start%d" % run, first_title_frame))
-        f["floor_start"].append(start_time(floor, work, "floor-start%d" % run, first_frame))
+        start, phases = start_time(program, work, "program-start%d" % run, first_title_frame)
+        f["start"].append(start)
+        f["phases"].append(phases)
+        start, phases = start_time(floor, work, "floor-start%d" % run, first_frame)
+        f["floor_start"].append(start)
+        f["floor_phases"].append(phases)
     f["start"] = [ms for ms in f["start"] if ms is not None]
     f["floor_start"] = [ms for ms in f["floor_start"] if ms is not None]
     f["idle"], f["keys"] = idle_and_keys(program, work, "program", True)
@@ -415,6 +471,7 @@ def main():
     try:
         start_xvfb(work)
         f = measure(program, floor, headless, work)
+        print_phases(f)
         print_table(f)
         for note in check(f):
             print("note:", note)

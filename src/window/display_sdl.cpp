@@ -322,6 +322,8 @@ bool OpenWindow();
 
 bool DisplayOpen() {
   if (Window.Window) return true;
+  LatencyLogOpen();
+  LatencyStartMark(StartPhase::Opening);
   StartStartWatchdog(StartLimitMs, "biorhythm: the display server stopped answering; no window could be opened");
   bool opened = OpenWindow();
   StopStartWatchdog();
@@ -336,31 +338,36 @@ bool OpenWindow() {
   // the default action ends the process at once.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (NoDesktopSession() || !PrepareDesktopSession()) return false;
+  LatencyStartMark(StartPhase::Probed);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
   if (!ShowsAnything(SDL_GetCurrentVideoDriver())) {
     SDL_Quit();
     return false;
   }
+  LatencyStartMark(StartPhase::SdlReady);
   int rowFactor = FirstFactor();
   // Hidden until it has its title and icon: a window manager that sees it
   // mapped takes it as it is then.
   Window.Window = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, PictureWidth(rowFactor),
                                    ScreenHeight * rowFactor,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+  LatencyStartMark(StartPhase::Window);
   if (!Window.Window || !CreateRenderer()) {
     SDL_Quit();
     Window = WindowRecord{};
     return false;
   }
+  LatencyStartMark(StartPhase::Renderer);
   SDL_SetWindowMinimumSize(Window.Window, PictureWidth(1), ScreenHeight);
   CommandsActOn(Window.Window);
   SetIcon();
+  LatencyStartMark(StartPhase::Icon);
   SDL_ShowWindow(Window.Window);
+  LatencyStartMark(StartPhase::Shown);
   IgnoreUnusedEvents();
   SDL_SetEventFilter(FilterEvent, nullptr);
   WatchForeignClose(Window.Window);
   SDL_StartTextInput();
-  LatencyLogOpen();
   return true;
 }
 

@@ -35,6 +35,7 @@ uint64_t MicrosNow() {
 }  // namespace
 
 void LatencyLogOpen() {
+  if (Log.Path) return;
   Log.Path = std::getenv("BIORHYTHM_LATENCY_LOG");
   if (Log.Path) Log.Ring.resize(LogSize);
 }
@@ -44,6 +45,8 @@ void LatencyMark(char kind, uint32_t eventMs) {
   Log.Ring[Log.Next % LogSize] = {kind, eventMs, MicrosNow()};
   ++Log.Next;
 }
+
+void LatencyStartMark(StartPhase phase) { LatencyMark('S', static_cast<uint32_t>(phase)); }
 
 void LatencyLogWrite() {
   if (!Log.Path) return;
