@@ -50,7 +50,7 @@ async function siteFile(root, path) {
   }
 }
 
-async function serve(root, request, response, rewriteHtml) {
+async function serve(root, request, response, { rewriteHtml, cacheControl }) {
   if (!Methods.includes(request.method)) {
     answer(response, 405, 'Method not allowed', { Allow: Methods.join(', ') });
     return;
@@ -73,16 +73,18 @@ async function serve(root, request, response, rewriteHtml) {
   }
   if (rewriteHtml && extname(file) === '.html') body = Buffer.from(rewriteHtml(body.toString('utf8')));
   response.writeHead(200, { 'Content-Type': Types[extname(file)] ?? 'application/octet-stream',
-                            'Content-Length': body.length, 'Cache-Control': 'no-store' });
+                            'Content-Length': body.length, 'Cache-Control': cacheControl });
   response.end(request.method === 'HEAD' ? undefined : body);
 }
 
 // Starts the server; resolves to { server, url } once it listens. A test may
-// pass rewriteHtml(text), which is given each HTML page's text as served.
-export function serveSite(siteDir, port = 0, { rewriteHtml } = {}) {
+// pass rewriteHtml(text), which is given each HTML page's text as served,
+// and cacheControl, the Cache-Control header sent with each file (by default
+// no-store; a static host often sends max-age=600).
+export function serveSite(siteDir, port = 0, { rewriteHtml, cacheControl = 'no-store' } = {}) {
   const root = realpathSync(siteDir);
   const server = createServer((request, response) => {
-    serve(root, request, response, rewriteHtml).catch(() => {
+    serve(root, request, response, { rewriteHtml, cacheControl }).catch(() => {
       // Nothing a request does may end the server: at worst it gets a 500.
       if (!response.headersSent) answer(response, 500, 'Server error');
       else response.destroy();

@@ -419,6 +419,8 @@
 
   // Offline once visited: the service worker keeps the site's files. A page
   // opened as a file, or in a browser without service workers, runs without.
+  // Each visit asks the server for sw.js itself, never the HTTP cache (which
+  // WebKit otherwise consults), so a new build is seen at the next visit.
   if ('serviceWorker' in navigator && location.protocol !== 'file:')
-    navigator.serviceWorker.register('sw.js').catch(() => {});
+    navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch(() => {});
 })();

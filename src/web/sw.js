@@ -2,10 +2,13 @@
 // page runs with no network once visited. CMake writes the build's version
 // (a digest of every file it keeps) and the list of files in; a new build is
 // a new worker, which the browser installs at the next visit: it fetches the
-// new files into a cache of their own, then drops the old one. Answers the
-// site's own files from the cache, and the page itself from the network
-// while there is one (from the cache when there is none), so a page never
-// sits on an old copy; anything else goes to the network.
+// new files into a cache of their own, each from the network itself (a
+// host's Cache-Control: max-age would otherwise hand it the old files from
+// the browser's HTTP cache), then drops the old cache. Every file of the
+// site, the page itself included, is answered from the cache of one build
+// while it holds them, so that a visit never mixes the files of two builds:
+// the visit that finds a new build published runs the build it has whole,
+// and the next one the new build whole. A file not kept goes to the network.
 'use strict';
 
 const Version = '@SITE_VERSION@';
@@ -13,7 +16,8 @@ const SiteFiles = [@SITE_FILES@];
 const CacheName = `biorhythm-${Version}`;
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CacheName).then((cache) => cache.addAll(['./', ...SiteFiles])).then(() => self.skipWaiting()));
+  const fresh = ['./', ...SiteFiles].map((file) => new Request(file, { cache: 'reload' }));
+  event.waitUntil(caches.open(CacheName).then((cache) => cache.addAll(fresh)).then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {
@@ -25,10 +29,7 @@ self.addEventListener('activate', (event) => {
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
-  const kept = () => caches.open(CacheName).then((cache) => cache.match(request, { ignoreSearch: true }));
-  if (request.mode === 'navigate') {
-    event.respondWith(fetch(request).catch(() => kept().then((page) => page ?? Response.error())));
-    return;
-  }
-  event.respondWith(kept().then((file) => file ?? fetch(request)));
+  event.respondWith(caches.open(CacheName)
+    .then((cache) => cache.match(request, { ignoreSearch: true }))
+    .then((file) => file ?? fetch(request)));
 });

@@ -660,6 +660,67 @@ const Scenarios = {
     }
   },
 
+  // A new build published is taken whole, behind a host that lets browsers
+  // keep each file for 10 minutes (Cache-Control: max-age=600) as behind one
+  // that lets them keep nothing. Each visit shows the page, its style sheet
+  // and its script of one build: the visit that finds the new build runs the
+  // old one whole (from the worker's cache), and once the new worker has
+  // taken over, its cache holds the new files as the server sends them (not
+  // the old ones the HTTP cache kept) and the next visit runs them all.
+  async newbuild(session) {
+    const build = () => [document.querySelector('meta[name="site-build"]')?.content ?? 'first',
+                         getComputedStyle(document.documentElement).getPropertyValue('--site-build').trim() || 'first',
+                         window.SiteBuild ?? 'first'].join();
+    const kept = async (files) => {
+      const cache = await caches.open((await caches.keys())[0]);
+      return Promise.all(files.map(async (file) => (await (await cache.match(file)).text()).includes('next')));
+    };
+    for (const cacheControl of ['max-age=600', 'no-store']) {
+      const site = mkdtempSync(join(tmpdir(), 'biorhythm-site-'));
+      cpSync(siteDir, site, { recursive: true });
+      const browser = await startBrowser(site, { engine: session.engine, cacheControl });
+      try {
+        const visit = async () => {
+          const page = await openPage(browser, Desk);
+          await page.waitForFunction(() => Number(document.getElementById('screen').dataset.waits) >= 1, { timeout: 20000 });
+          return page;
+        };
+        let page = await visit();
+        await page.waitForFunction(() => navigator.serviceWorker?.getRegistration().then((r) => Boolean(r?.active)),
+                                   { polling: 200, timeout: 20000 });
+        await page.close();
+        page = await visit();
+        check(await page.evaluate(() => Boolean(navigator.serviceWorker.controller)),
+              `${cacheControl}: the service worker does not control the second visit`);
+        check(await page.evaluate(build) === 'first,first,first', `${cacheControl}: the first build is not whole`);
+        await checkNoProblems(page);
+        await page.close();
+        // The next build: each of the three files says so, and the worker is another.
+        const edit = (name, change) => writeFileSync(join(site, name), change(readFileSync(join(site, name), 'utf8')));
+        edit('index.html', (text) => text.replace('<head>', '<head>\n<meta name="site-build" content="next">'));
+        edit('page.css', (text) => `${text}:root { --site-build: next; }\n`);
+        edit('page.js', (text) => `${text}window.SiteBuild = 'next';\n`);
+        edit('sw.js', (text) => text.replace(/const Version = '[0-9a-f]+'/, "const Version = 'next'"));
+        page = await visit();
+        const during = await page.evaluate(build);
+        check(during === 'first,first,first' || during === 'next,next,next',
+              `${cacheControl}: the visit that found the new build mixed two (page, style sheet, script: ${during})`);
+        await page.waitForFunction(async () => (await caches.keys()).join() === 'biorhythm-next', { polling: 200, timeout: 20000 });
+        const fresh = await page.evaluate(kept, ['./', 'index.html', 'page.css', 'page.js']);
+        check(fresh.every(Boolean), `${cacheControl}: the new worker keeps files of the old build (./, index.html, page.css, page.js: ${fresh})`);
+        await checkNoProblems(page);
+        await page.close();
+        page = await visit();
+        check(await page.evaluate(build) === 'next,next,next', `${cacheControl}: the next visit does not run the new build whole`);
+        await checkNoProblems(page);
+        await page.close();
+      } finally {
+        await browser.close();
+        rmSync(site, { recursive: true, force: true });
+      }
+    }
+  },
+
   // The page itself: focus, which keys' defaults it takes, full screen, the
   // print styles (where print media can be emulated), nothing stored, and a
   // browser without WebAssembly.

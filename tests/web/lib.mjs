@@ -59,10 +59,11 @@ export function missingFor(engine) {
 // ends both. Chromium only: with ratio, the browser's screen has that many
 // device pixels a CSS pixel (as a high-density display has; an emulated ratio
 // is only approximately placed), and its windows are sized by setWindowSize.
-export async function startBrowser(siteDir, { engine = 'chromium', ratio } = {}) {
-  if (engine === 'webkit') return startWebKit(siteDir);
+// With cacheControl, the server sends that Cache-Control header (serveSite).
+export async function startBrowser(siteDir, { engine = 'chromium', ratio, cacheControl } = {}) {
+  if (engine === 'webkit') return startWebKit(siteDir, cacheControl);
   const { default: puppeteer } = await import('puppeteer-core');
-  const { server, url } = await serveSite(siteDir);
+  const { server, url } = await serveSite(siteDir, 0, { cacheControl });
   const profile = mkdtempSync(join(tmpdir(), `biorhythm-${engine}-`));
   let browser;
   if (engine === 'chromium') {
@@ -229,9 +230,10 @@ const LogPrelude = `(() => {
   addEventListener('unhandledrejection', (e) => setTimeout(() => e.defaultPrevented || log.push('unhandled rejection: ' + e.reason)));
 })();`;
 
-async function startWebKit(siteDir) {
+async function startWebKit(siteDir, cacheControl) {
   const served = { before: null };
   const { server, url } = await serveSite(siteDir, 0, {
+    cacheControl,
     rewriteHtml: (html) => html.replace('<head>', `<head><script>${LogPrelude}${served.before ? `(${served.before})();` : ''}</script>`),
   });
   const [xvfb, display] = await startXvfb();
