@@ -50,7 +50,7 @@ async function siteFile(root, path) {
   }
 }
 
-async function serve(root, request, response, { rewriteHtml, cacheControl }) {
+async function serve(root, request, response, { rewriteHtml, cacheControl, scripts }) {
   if (!Methods.includes(request.method)) {
     answer(response, 405, 'Method not allowed', { Allow: Methods.join(', ') });
     return;
@@ -58,6 +58,12 @@ async function serve(root, request, response, { rewriteHtml, cacheControl }) {
   const path = requestPath(request);
   if (path === null) {
     answer(response, 400, 'Bad request');
+    return;
+  }
+  if (scripts && Object.hasOwn(scripts, path)) {
+    const script = Buffer.from(scripts[path]());
+    response.writeHead(200, { 'Content-Type': Types['.js'], 'Content-Length': script.length, 'Cache-Control': 'no-store' });
+    response.end(request.method === 'HEAD' ? undefined : script);
     return;
   }
   const file = await siteFile(root, path);
@@ -79,12 +85,14 @@ async function serve(root, request, response, { rewriteHtml, cacheControl }) {
 
 // Starts the server; resolves to { server, url } once it listens. A test may
 // pass rewriteHtml(text), which is given each HTML page's text as served,
-// and cacheControl, the Cache-Control header sent with each file (by default
-// no-store; a static host often sends max-age=600).
-export function serveSite(siteDir, port = 0, { rewriteHtml, cacheControl = 'no-store' } = {}) {
+// cacheControl, the Cache-Control header sent with each file (by default
+// no-store; a static host often sends max-age=600), and scripts, paths
+// outside the site answered with the script text their function gives at
+// each request (never kept).
+export function serveSite(siteDir, port = 0, { rewriteHtml, cacheControl = 'no-store', scripts } = {}) {
   const root = realpathSync(siteDir);
   const server = createServer((request, response) => {
-    serve(root, request, response, { rewriteHtml, cacheControl }).catch(() => {
+    serve(root, request, response, { rewriteHtml, cacheControl, scripts }).catch(() => {
       // Nothing a request does may end the server: at worst it gets a 500.
       if (!response.headersSent) answer(response, 500, 'Server error');
       else response.destroy();

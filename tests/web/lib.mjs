@@ -230,11 +230,16 @@ const LogPrelude = `(() => {
   addEventListener('unhandledrejection', (e) => setTimeout(() => e.defaultPrevented || log.push('unhandled rejection: ' + e.reason)));
 })();`;
 
+const BeforePath = '/webdriver-before.js';
+
 async function startWebKit(siteDir, cacheControl) {
   const served = { before: null };
+  // The test's first script comes from a path of its own at each visit, so
+  // that a page the service worker answers from its cache runs this visit's.
   const { server, url } = await serveSite(siteDir, 0, {
     cacheControl,
-    rewriteHtml: (html) => html.replace('<head>', `<head><script>${LogPrelude}${served.before ? `(${served.before})();` : ''}</script>`),
+    rewriteHtml: (html) => html.replace('<head>', `<head><script>${LogPrelude}</script><script src="${BeforePath}"></script>`),
+    scripts: { [BeforePath]: () => (served.before ? `(${served.before})();` : '') },
   });
   const [xvfb, display] = await startXvfb();
   const port = await freePort();
