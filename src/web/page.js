@@ -14,6 +14,7 @@
     $('no-wasm').hidden = false;
     return;
   }
+  mark('scripts', performance.now());
 
   // ---- Keys ----
 
@@ -143,7 +144,9 @@
   // ---- The screen ----
 
   const canvas = $('screen'), box = $('screen-box'), typing = $('typing');
+  const fitBegan = performance.now();
   const screen = new ProgramScreen(canvas, box);
+  mark('fit', performance.now(), performance.now() - fitBegan);
   let lastPointer = 'mouse';
 
   function toggleFullscreen() {
@@ -322,7 +325,9 @@
   // ---- Measuring ----
 
   // The benchmark sets window.BiorhythmTiming to an array before the page
-  // loads; then each key, present, wait and Delay's end is noted in it.
+  // loads; then the moments of the start (index.html's script notes the
+  // program's code compiled), each key, present (with the time its upload
+  // took), wait and Delay's end are noted in it.
   function mark(kind, at, value) {
     if (Array.isArray(window.BiorhythmTiming)) window.BiorhythmTiming.push({ kind, at, value });
   }
@@ -330,15 +335,19 @@
   // ---- Running the program ----
 
   const status = $('status'), again = $('again');
-  const wasm = fetch('biorhythm.wasm').then((response) => WebAssembly.compileStreaming(response.clone())
-    .catch(() => response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes))));
-  let reads = 0, waits = 0;
+  // The program's code, fetched and compiled from the document's head on.
+  const wasm = window.BiorhythmCode;
+  let reads = 0, waits = 0, shownOnce = false;
 
   // What the program calls, as Module.page (display_web.cpp,
   // printer_device_web.cpp).
   const programSide = {
     present(pixels) {
-      if (screen.present(pixels)) mark('P', performance.now());
+      const began = performance.now();
+      if (!screen.present(pixels)) return;
+      mark('P', performance.now(), performance.now() - began);
+      if (!shownOnce) setTimeout(keepSiteFiles, 0);
+      shownOnce = true;
     },
     waitBegins(read, ms) {
       canvas.dataset.wait = read ? 'read' : 'delay';
@@ -402,8 +411,10 @@
     createBiorhythm({
       page: programSide,
       instantiateWasm(imports, receive) {
-        wasm.then((module) => WebAssembly.instantiate(module, imports)).then((instance) => receive(instance))
-          .catch((error) => ended(`The program could not start: ${error}.`, 'none'));
+        wasm.then((module) => WebAssembly.instantiate(module, imports)).then((instance) => {
+          mark('instantiated', performance.now());
+          receive(instance);
+        }).catch((error) => ended(`The program could not start: ${error}.`, 'none'));
         return {};
       },
       print: (line) => console.log(line),
@@ -421,6 +432,10 @@
   // opened as a file, or in a browser without service workers, runs without.
   // Each visit asks the server for sw.js itself, never the HTTP cache (which
   // WebKit otherwise consults), so a new build is seen at the next visit.
-  if ('serviceWorker' in navigator && location.protocol !== 'file:')
-    navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch(() => {});
+  // Registered once the first frame is shown: a first visit's worker fetches
+  // every file again to keep it, which would slow that frame.
+  function keepSiteFiles() {
+    if ('serviceWorker' in navigator && location.protocol !== 'file:')
+      navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch(() => {});
+  }
 })();

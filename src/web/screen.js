@@ -74,7 +74,7 @@ class ProgramScreen {
     // Read back by the tests; with software drawing this costs nothing.
     this.context = canvas.getContext('2d', { alpha: false, willReadFrequently: true });
     this.page = new Uint8Array(ScreenWidth * ScreenHeight);  // the page as shown
-    this.image = null;
+    this.band = null;     // the image a band of rows is made in
     this.columns = null;
     this.fit();
     new ResizeObserver(() => this.fit()).observe(box);
@@ -102,16 +102,32 @@ class ProgramScreen {
     style.top = `${y / ratio - rect.top}px`;
     style.width = `${width / ratio}px`;
     style.height = `${height / ratio}px`;
-    if (this.canvas.width !== width || this.canvas.height !== height || !this.image) {
+    if (this.canvas.width !== width || this.canvas.height !== height || !this.columns) {
+      // Sized anew, an opaque canvas is all black, colour 0: only the rows
+      // that hold another colour are drawn again.
       this.canvas.width = width;
       this.canvas.height = height;
-      this.image = this.context.createImageData(width, height);
       this.columns = PlanColumns(width);
-      this.drawRows(0, ScreenHeight);
+      for (let first = 0; first < ScreenHeight;) {
+        if (this.blankRow(first)) {
+          ++first;
+          continue;
+        }
+        let end = first + 1;
+        while (end < ScreenHeight && !this.blankRow(end)) ++end;
+        this.drawRows(first, end);
+        first = end;
+      }
     }
   }
 
-  // The program presents its shown page; only the band of rows that changed is drawn.
+  blankRow(y) {
+    for (let i = y * ScreenWidth, e = i + ScreenWidth; i < e; ++i) if (this.page[i] & 15) return false;
+    return true;
+  }
+
+  // The program presents its shown page; only the band of rows that changed
+  // is drawn. False when nothing changed.
   present(pixels) {
     let first = 0, end = ScreenHeight;
     const same = (y) => {
@@ -127,22 +143,26 @@ class ProgramScreen {
   }
 
   // Page rows first..end-1 into the canvas: each a row of columns, repeated
-  // over the device rows it covers (k whole rows each).
+  // over the device rows it covers (k whole rows each), made in an image of
+  // that band alone (kept for the next band no taller) and put in one step.
   drawRows(first, end) {
     const { width, height } = this.canvas;
-    const words = new Uint32Array(this.image.data.buffer);
-    const { left, right, weight } = this.columns;
     const rowOf = (page) => Math.ceil(page * height / ScreenHeight);
+    const top = rowOf(first), rows = rowOf(end) - top;
+    if (rows === 0) return;  // a canvas under 200 rows shows some page rows on none
+    if (!this.band || this.band.width !== width || this.band.height < rows)
+      this.band = this.context.createImageData(width, rows);
+    const words = new Uint32Array(this.band.data.buffer);
+    const { left, right, weight } = this.columns;
     for (let y = first; y < end; ++y) {
-      const top = rowOf(y), bottom = rowOf(y + 1), base = top * width, row = y * ScreenWidth;
+      const base = (rowOf(y) - top) * width, bottom = (rowOf(y + 1) - top) * width, row = y * ScreenWidth;
       for (let x = 0; x < width; ++x) {
         const a = this.page[row + left[x]] & 15, b = this.page[row + right[x]] & 15;
         words[base + x] = weight[x] && a !== b ? Blend(EgaPalette[a], EgaPalette[b], weight[x]) : PaletteWords[a];
       }
-      for (let r = top + 1; r < bottom; ++r) words.copyWithin(r * width, base, base + width);
+      for (let r = base + width; r < bottom; r += width) words.copyWithin(r, base, base + width);
     }
-    const top = rowOf(first);
-    this.context.putImageData(this.image, 0, 0, 0, top, width, rowOf(end) - top);
+    this.context.putImageData(this.band, 0, top, 0, 0, width, rows);
   }
 
   // The shown page at 1600 x 1200 by nearest (2.5 columns, 6 rows a pixel), as a PNG.
