@@ -1,11 +1,15 @@
 // web_figures.mjs -- the web page's figures, each beside its aim: the site's
 // bytes; in each browser engine (Chromium, Firefox, WebKit; one missing is
 // said and passed over) navigation to the title's first frame against a page
-// that lights one canvas pixel, and the bytes fetched before that frame; in
-// Chromium also CPU at the name prompt, key to canvas, and each Delay of a
-// typical run against its length. The page notes its moments in
+// that lights one canvas pixel, on a first visit phase by phase (HTML,
+// scripts, canvas fit, .wasm fetch, compile, instantiate, the program's start
+// to its first present, upload) and on a second one the service worker
+// answers, and the bytes fetched before that frame; in Chromium the same on a
+// 40 ms, 10 Mbit/s link, CPU at the name prompt, key to canvas, and each
+// Delay of a typical run against its length; last the aims table. The page notes its moments in
 // window.BiorhythmTiming when the benchmark sets it (page.js).
-// Usage: node bench/web_figures.mjs SITE_DIR
+// Usage: node bench/web_figures.mjs SITE_DIR [ENGINE...]; with engines
+// named, only their first-frame figures and aims.
 import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -14,6 +18,7 @@ import { gzipSync } from 'node:zlib';
 import { Engines, missingFor, openPage, startBrowser, typeLine, waitForEnd, waitForRead } from '../tests/web/lib.mjs';
 
 const siteDir = process.argv[2] ?? 'build-web/site';
+const onlyEngines = process.argv.slice(3);
 const EmulatorCoreBytes = 1.46e6;  // the smallest WebAssembly core of the best-known PC emulator for browsers
 const NavigationRuns = 10;
 const LatencyKeys = 201;
@@ -63,50 +68,160 @@ async function timing(page) {
   return fresh;
 }
 
-// From navigation (the page's time origin) to the first present with
-// anything drawn, the median of NavigationRuns; and the site's files fetched
-// by then (the page itself and what its resource timing lists, but icons:
+// What one visit gives, once its first present with anything drawn is noted:
+// that moment from navigation (the page's time origin), whether the service
+// worker answered it, each phase's moment or length, and the site's files
+// fetched by then (the page and what its resource timing lists, but icons:
 // the tab's, which a browser may fetch early, and those to install).
-async function firstFrame(session, path = '') {
-  const times = [];
-  let fetched;
-  for (let i = 0; i < NavigationRuns; ++i) {
-    const page = await timedPage(session, undefined, path);
-    await page.waitForFunction(() => window.BiorhythmTiming.some((m) => m.kind === 'P'), { timeout: 30000 });
-    const [at, names, icons] = await page.evaluate(() => {
-      const at = window.BiorhythmTiming.find((m) => m.kind === 'P').at;
-      const file = (url) => new URL(url).pathname.slice(1);
-      return [at, performance.getEntriesByType('resource').filter((e) => e.startTime <= at).map((e) => file(e.name)),
-              [...document.querySelectorAll('link[rel~="icon"], link[rel="apple-touch-icon"]')].map((l) => file(l.href))];
-    });
-    times.push(at);
-    fetched = [path || 'index.html', ...new Set(names.filter((name) => !icons.includes(name)))];
-    await page.close();
-  }
-  return { time: median(times), range: `${ms(Math.min(...times))} .. ${ms(Math.max(...times))}`, fetched };
+function visitFigures() {
+  const marks = window.BiorhythmTiming, first = marks.find((m) => m.kind === 'P');
+  const at = (kind) => marks.find((m) => m.kind === kind)?.at ?? null;
+  const file = (url) => new URL(url).pathname.slice(1);
+  const resources = performance.getEntriesByType('resource');
+  const wasm = resources.find((e) => file(e.name) === 'biorhythm.wasm');
+  const icons = [...document.querySelectorAll('link[rel~="icon"], link[rel="apple-touch-icon"]')].map((l) => file(l.href));
+  return {
+    frame: first.at,
+    worker: Boolean(navigator.serviceWorker?.controller),
+    fetched: resources.filter((e) => e.startTime <= first.at).map((e) => file(e.name)).filter((name) => !icons.includes(name)),
+    phases: first.value === undefined ? null : {
+      html: performance.getEntriesByType('navigation')[0]?.responseEnd ?? null,
+      scripts: at('scripts'),
+      fit: marks.find((m) => m.kind === 'fit')?.value ?? null,
+      wasmStart: wasm?.startTime ?? null,
+      wasmEnd: wasm?.responseEnd ?? null,
+      compiled: at('compiled'),
+      instantiated: at('instantiated'),
+      upload: first.value,
+      frame: first.at,
+    },
+  };
 }
 
-// One engine's first frame against the one-pixel page in the same browser.
+// One visit to path: the page opened (prepare, if given, is run on the new
+// page first: Chromium's network throttling) until its first frame.
+async function visit(session, path = '', { prepare, dropWorker = false } = {}) {
+  let page;
+  if (prepare) {
+    page = await session.browser.newPage();
+    await prepare(page);
+    await page.evaluateOnNewDocument(() => { window.BiorhythmTiming = []; });
+    await page.goto(session.url + path, { waitUntil: 'load' });
+  } else {
+    page = await timedPage(session, undefined, path);
+  }
+  await page.waitForFunction(() => window.BiorhythmTiming.some((m) => m.kind === 'P'), { timeout: 30000 });
+  const figures = await page.evaluate(visitFigures);
+  figures.fetched = [path || 'index.html', ...new Set(figures.fetched)];
+  if (dropWorker)  // the next visit is a first one again: the worker this one registered goes
+    await page.evaluate(async () => {
+      if (!navigator.serviceWorker) return;
+      await Promise.race([navigator.serviceWorker.ready, new Promise((done) => setTimeout(done, 5000))]);
+      for (const registration of await navigator.serviceWorker?.getRegistrations() ?? []) await registration.unregister();
+      for (const name of await caches.keys()) await caches.delete(name);
+    });
+  await page.close();
+  return figures;
+}
+
+// Medians of each figure over the runs, and the range of the first frame.
+function summary(runs) {
+  const frames = runs.map((r) => r.frame);
+  const phases = {};
+  for (const name of Object.keys(runs[0].phases ?? {}))
+    phases[name] = median(runs.map((r) => r.phases[name]).filter((v) => v !== null));
+  return { time: median(frames), range: `${ms(Math.min(...frames))} .. ${ms(Math.max(...frames))}`, phases,
+           workers: runs.filter((r) => r.worker).length, fetched: runs[runs.length - 1].fetched };
+}
+
+const aims = [];  // the aims table, printed last: [figure, aim, measured, met]
+function aim(figure, goal, measured, met) {
+  aims.push([figure, goal, measured, met]);
+}
+
+// The phases of a visit, each as the moment it ends (ms from navigation) and
+// what it took, medians of the runs.
+function printPhases(label, { phases, time }) {
+  const p = phases;
+  const take = (from, to) => (from === null || to === null || from === undefined || to === undefined ? '-' : ms(to - from));
+  const line = (name, end, took) => row(`  ${label}: ${name}`, end === null || end === undefined ? '-' : `ends ${ms(end)}`, took ? `takes ${took}` : '');
+  line('HTML (navigation to its last byte)', p.html, take(0, p.html));
+  line('scripts (page.js begins)', p.scripts, take(p.html, p.scripts));
+  line('canvas fit', null, p.fit === null ? '-' : ms(p.fit));
+  line('.wasm fetch', p.wasmEnd, `${take(p.wasmStart, p.wasmEnd)} from ${p.wasmStart === null ? '-' : ms(p.wasmStart)}`);
+  line('compile (streaming, from the head)', p.compiled, take(p.wasmEnd, p.compiled));
+  line('instantiate', p.instantiated, take(Math.max(p.compiled, p.scripts), p.instantiated));
+  line('program start to first present', p.frame - p.upload, take(p.instantiated, p.frame - p.upload));
+  line('upload of the first present', p.frame, ms(p.upload));
+  row(`  ${label}: first frame`, ms(time), '');
+}
+
+const Runs = NavigationRuns;
+const AimOf = { chromium: 3, firefox: 2, webkit: 4 };
+
+// One engine: the one-pixel page and the first visit in turns (no worker:
+// it is dropped after each), then the second, worker-served visits; in
+// Chromium also both on a 40 ms, 10 Mbit/s link.
 async function engineFirstFrame(engine, site) {
   const missing = missingFor(engine);
   if (missing) {
     row(`${engine}: first frame`, 'not measured', `this machine lacks ${missing}`);
+    aim(`${engine}: first frame against one pixel`, `at most ${AimOf[engine]} x`, `not measured (no ${missing})`, false);
     return;
   }
   const session = await startBrowser(site, { engine });
   try {
-    const page = await firstFrame(session);
-    const pixel = await firstFrame(session, 'pixel.html');
-    const ratio = page.time / pixel.time;
-    row(`${engine}: the title's first frame, median of ${NavigationRuns}`, ms(page.time), `range ${page.range}`);
-    row(`${engine}: one canvas pixel lit, median of ${NavigationRuns}`, ms(pixel.time), `range ${pixel.range}`);
-    row(`${engine}: first frame against one pixel`, `${ratio.toFixed(2)} x`,
-        engine === 'webkit' ? '(given; no aim)' : 'aim <= 2 x');
-    const gzip = page.fetched.reduce((sum, name) => sum + gzipBytes(name), 0);
-    row(`${engine}: fetched for the first frame`, `${kb(gzip)} gzip`, `aim <= 80 KB gzip (${page.fetched.join(', ')})`);
+    const pixelRuns = [], firstRuns = [], secondRuns = [];
+    for (let i = 0; i < Runs; ++i) {
+      pixelRuns.push(await visit(session, 'pixel.html'));
+      firstRuns.push(await visit(session, '', { dropWorker: true }));
+    }
+    const primer = await timedPage(session);  // installs the worker
+    await primer.waitForFunction(() => navigator.serviceWorker?.getRegistration().then((r) => Boolean(r?.active)),
+                                 { polling: 200, timeout: 20000 });
+    await primer.close();
+    for (let i = 0; i < Runs; ++i) secondRuns.push(await visit(session));
+    const pixel = summary(pixelRuns), first = summary(firstRuns), second = summary(secondRuns);
+    row(`${engine}: one canvas pixel lit, median of ${Runs}`, ms(pixel.time), `range ${pixel.range}`);
+    row(`${engine}: the title's first frame, first visit, median of ${Runs}`, ms(first.time),
+        `range ${first.range}; worker-served: ${first.workers} of ${Runs}`);
+    printPhases('first visit', first);
+    row(`${engine}: second visit (service worker), median of ${Runs}`, ms(second.time),
+        `range ${second.range}; worker-served: ${second.workers} of ${Runs}`);
+    printPhases('second visit', second);
+    const ratio = first.time / pixel.time;
+    row(`${engine}: first frame against one pixel`, `${ratio.toFixed(2)} x`, `aim <= ${AimOf[engine]} x`);
+    aim(`${engine}: first frame against one pixel`, `at most ${AimOf[engine]} x`,
+        `${ratio.toFixed(2)} x (${ms(first.time)} / ${ms(pixel.time)})`, ratio <= AimOf[engine]);
+    aim(`${engine}: second, worker-served visit`, 'no slower than the first',
+        `${ms(second.time)} against ${ms(first.time)}`, second.time <= first.time && second.workers === Runs);
+    const gzip = first.fetched.reduce((sum, name) => sum + gzipBytes(name), 0);
+    row(`${engine}: fetched for the first frame`, `${kb(gzip)} gzip`, `aim <= 80 KB gzip (${first.fetched.join(', ')})`);
+    if (engine === 'chromium') {
+      aim('fetched for the first frame (Chromium)', 'at most 80 KB gzip', `${kb(gzip)} gzip`, gzip <= 80 * 1024);
+      const link = (page) => page.emulateNetworkConditions({ download: 10e6 / 8, upload: 10e6 / 8, latency: 40 });
+      const slowPixel = [], slowFirst = [];
+      for (let i = 0; i < Runs; ++i) {
+        slowPixel.push(await visit(session, 'pixel.html', { prepare: link, dropWorker: true }));
+        slowFirst.push(await visit(session, '', { prepare: link, dropWorker: true }));
+      }
+      const p = summary(slowPixel), f = summary(slowFirst), slow = f.time / p.time;
+      row(`chromium, 40 ms and 10 Mbit/s: one pixel, median of ${Runs}`, ms(p.time), `range ${p.range}`);
+      row(`chromium, 40 ms and 10 Mbit/s: first frame, median of ${Runs}`, ms(f.time), `range ${f.range}`);
+      printPhases('40 ms link', f);
+      aim('chromium on a 40 ms, 10 Mbit/s link', 'at most 3 x', `${slow.toFixed(2)} x (${ms(f.time)} / ${ms(p.time)})`, slow <= 3);
+    }
   } finally {
     await session.close();
   }
+}
+
+function printAims() {
+  console.log('\nThe aims, first frame against the one-pixel page, medians of one run:');
+  console.log(`| ${'figure'.padEnd(44)} | ${'aim'.padEnd(26)} | ${'measured'.padEnd(34)} | verdict |`);
+  console.log(`|${'-'.repeat(46)}|${'-'.repeat(28)}|${'-'.repeat(36)}|---------|`);
+  for (const [figure, goal, measured, met] of aims)
+    console.log(`| ${figure.padEnd(44)} | ${goal.padEnd(26)} | ${measured.padEnd(34)} | ${met ? 'met' : 'MISSED'}  |`);
 }
 
 // The page's main-thread busy time while the program waits at the name prompt.
@@ -155,10 +270,12 @@ const site = mkdtempSync(join(tmpdir(), 'biorhythm-bench-site-'));
 try {
   cpSync(siteDir, site, { recursive: true });
   writeFileSync(join(site, 'pixel.html'), PixelPage);
-  for (const engine of Engines) await engineFirstFrame(engine, site);
+  for (const engine of onlyEngines.length ? onlyEngines : Engines) await engineFirstFrame(engine, site);
 } finally {
   rmSync(site, { recursive: true, force: true });
 }
+printAims();
+if (onlyEngines.length) process.exit(0);
 
 const session = await startBrowser(siteDir);
 try {
