@@ -10,6 +10,7 @@ import { readFile, realpath } from 'node:fs/promises';
 import { realpathSync, statSync } from 'node:fs';
 import { extname, join, normalize, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
 
 // By file name ending; anything else is sent as plain bytes.
 const Types = {
@@ -20,6 +21,18 @@ const Types = {
   '.ico': 'image/x-icon', '.txt': 'text/plain; charset=utf-8',
 };
 const Methods = ['GET', 'HEAD'];
+// Sent gzipped to a browser that takes it, as static hosts do: all but the
+// PNG files, which are compressed already.
+const Compressed = new Set(['.html', '.js', '.mjs', '.css', '.json', '.webmanifest', '.wasm', '.svg', '.txt']);
+const packed = new Map();  // file -> { body, gzip }: the last body sent and its gzip
+
+function gzipped(file, body) {
+  const kept = packed.get(file);
+  if (kept?.body.equals(body)) return kept.gzip;
+  const gzip = gzipSync(body, { level: 9 });
+  packed.set(file, { body, gzip });
+  return gzip;
+}
 
 function answer(response, status, text, headers = {}) {
   response.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8', ...headers });
@@ -78,8 +91,16 @@ async function serve(root, request, response, { rewriteHtml, cacheControl, scrip
     return;
   }
   if (rewriteHtml && extname(file) === '.html') body = Buffer.from(rewriteHtml(body.toString('utf8')));
-  response.writeHead(200, { 'Content-Type': Types[extname(file)] ?? 'application/octet-stream',
-                            'Content-Length': body.length, 'Cache-Control': cacheControl });
+  const headers = { 'Content-Type': Types[extname(file)] ?? 'application/octet-stream', 'Cache-Control': cacheControl };
+  if (Compressed.has(extname(file))) {
+    headers.Vary = 'Accept-Encoding';
+    if (/\bgzip\b/.test(request.headers['accept-encoding'] ?? '')) {
+      body = gzipped(file, body);
+      headers['Content-Encoding'] = 'gzip';
+    }
+  }
+  headers['Content-Length'] = body.length;
+  response.writeHead(200, headers);
   response.end(request.method === 'HEAD' ? undefined : body);
 }
 

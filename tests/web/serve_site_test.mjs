@@ -2,14 +2,16 @@
 // requests a hostile page or user may send: bad escapes and paths, links out
 // of the site, methods other than GET and HEAD. Each gets its status and the
 // server goes on answering. Then starts that cannot be (a missing folder, a
-// bad port, a port in use): one line and exit code 2 each; and --help.
+// bad port, a port in use): one line and exit code 2 each; and --help. And
+// gzip, to a client that asks for it.
 // Usage: node tests/web/serve_site_test.mjs
 import { spawnSync } from 'node:child_process';
 import { connect, createServer } from 'node:net';
-import { mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { gunzipSync } from 'node:zlib';
 
 import { serveSite } from '../../tools/serve_site.mjs';
 
@@ -23,6 +25,8 @@ writeFileSync(join(site, 'index.html'), '<p>the page</p>');
 writeFileSync(join(site, 'sub', 'index.html'), '<p>sub</p>');
 writeFileSync(join(site, 'app.webmanifest'), '{"name":"Biorhythm"}');
 writeFileSync(join(site, 'worker.js'), 'self.onfetch = null;');
+writeFileSync(join(site, 'code.wasm'), Buffer.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0, ...Array(200).fill(0)]));
+writeFileSync(join(site, 'bird.png'), Buffer.from([0x89, 0x50, 0x4e, 0x47, ...Array(200).fill(7)]));
 writeFileSync(join(top, 'secret.txt'), 'outside the site');
 writeFileSync(join(top, 'site-secret', 'key.txt'), 'outside the site');
 symlinkSync('/etc/passwd', join(site, 'passwd'));
@@ -48,7 +52,7 @@ function send(port, text) {
     socket.write(text);  // not end(): the server closes once it has answered (Connection: close)
   });
 }
-const request = (method, path) => `${method} ${path} HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n`;
+const request = (method, path, more = '') => `${method} ${path} HTTP/1.1\r\nHost: 127.0.0.1\r\n${more}Connection: close\r\n\r\n`;
 
 // One case a row: method, path, the status, and what the answer must hold.
 const cases = [
@@ -103,6 +107,29 @@ try {
   if (junk.status !== 400) failures.push(`junk: ${junk.status}, expected 400`);
   const after = await send(port, request('GET', '/'));
   if (after.status !== 200) failures.push(`after junk: the server answered ${after.status}`);
+
+  // Compressed as static hosts compress: gzip to a client that takes it (the
+  // page's text and the .wasm), the bytes themselves otherwise and for
+  // pictures, which are compressed already; the file the same either way.
+  // One case a row: the path, the Accept-Encoding sent (none: null), gzip or not.
+  const encodings = [
+    ['/index.html', 'gzip, deflate, br', true],
+    ['/index.html', null, false],
+    ['/index.html', 'br', false],
+    ['/code.wasm', 'gzip', true],
+    ['/bird.png', 'gzip', false],
+  ];
+  for (const [path, accepted, gzip] of encodings) {
+    const got = await send(port, request('GET', path, accepted === null ? '' : `Accept-Encoding: ${accepted}\r\n`));
+    const what = `GET ${path} taking ${accepted ?? 'no encoding'}`;
+    const bytes = Buffer.from(got.body, 'latin1');
+    const sent = got.headers['content-encoding'] === 'gzip' ? gunzipSync(bytes) : bytes;
+    console.log(`${what}: ${got.headers['content-encoding'] ?? 'as it is'}, ${bytes.length} bytes`);
+    if ((got.headers['content-encoding'] === 'gzip') !== gzip) failures.push(`${what}: Content-Encoding ${got.headers['content-encoding']}`);
+    if (!sent.equals(readFileSync(join(site, path)))) failures.push(`${what}: not the file`);
+    if (Number(got.headers['content-length']) !== bytes.length) failures.push(`${what}: Content-Length ${got.headers['content-length']} for ${bytes.length} bytes`);
+    if (!path.endsWith('.png') && got.headers.vary !== 'Accept-Encoding') failures.push(`${what}: Vary ${got.headers.vary}`);
+  }
 
   // ---- Starts that cannot be ----
   // A port another server holds; then one case a row: the arguments, and
