@@ -49,10 +49,13 @@ build: setup
 
 # The web page into $(WEB_BUILD)/site. The stroked font table comes from the
 # native build's generator: em++ makes WebAssembly, which cannot run here.
+# -O3 (Release), not -Os: WebKit runs the title's first drawing in 8 ms
+# instead of 19 (12 instead of 27 from the service worker's cache), for 13 KB
+# more .wasm (3 KB gzip).
 web: setup
 	$(NATIVE_CONFIGURE)
 	cmake --build $(BUILD) --target stroke_table -j $(JOBS)
-	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=MinSizeRel -DBIORHYTHM_TESTS=OFF \
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DBIORHYTHM_TESTS=OFF \
 	  -DBIORHYTHM_STROKE_TABLE=$(abspath $(BUILD))/generated/stroke_table.cpp
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
