@@ -10,7 +10,7 @@
 // window.BiorhythmTiming when the benchmark sets it (page.js).
 // Usage: node bench/web_figures.mjs SITE_DIR [ENGINE...]; with engines
 // named, only their first-frame figures and aims.
-import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -112,7 +112,8 @@ async function visit(session, path = '', { prepare, dropWorker = false } = {}) {
   }
   await page.waitForFunction(() => window.BiorhythmTiming.some((m) => m.kind === 'P'), { timeout: 30000 });
   const figures = await page.evaluate(visitFigures);
-  figures.fetched = [path || 'index.html', ...new Set(figures.fetched)];
+  // The site's own files: not the first script the WebKit harness gives the page.
+  figures.fetched = [path || 'index.html', ...new Set(figures.fetched)].filter((name) => existsSync(join(siteDir, name)));
   if (dropWorker)  // the next visit is a first one again: the worker this one registered goes
     await page.evaluate(async () => {
       if (!navigator.serviceWorker) return;
@@ -121,16 +122,19 @@ async function visit(session, path = '', { prepare, dropWorker = false } = {}) {
       for (const name of await caches.keys()) await caches.delete(name);
     });
   await page.close();
+  if (dropWorker) await sleep(300);  // a browser may drop the registration a moment after the page
   return figures;
 }
 
 // Medians of each figure over the runs, and the range of the first frame.
-function summary(runs) {
+function summary(runs, worker) {
+  // A first visit the worker answered all the same is left out (and counted).
+  if (worker === false && runs.some((r) => !r.worker)) runs = runs.filter((r) => !r.worker);
   const frames = runs.map((r) => r.frame);
   const phases = {};
   for (const name of Object.keys(runs[0].phases ?? {}))
     phases[name] = median(runs.map((r) => r.phases[name]).filter((v) => v !== null));
-  return { time: median(frames), range: `${ms(Math.min(...frames))} .. ${ms(Math.max(...frames))}`, phases,
+  return { time: median(frames), range: `${ms(Math.min(...frames))} .. ${ms(Math.max(...frames))}`, phases, runs: runs.length,
            workers: runs.filter((r) => r.worker).length, fetched: runs[runs.length - 1].fetched };
 }
 
@@ -143,6 +147,10 @@ function aim(figure, goal, measured, met) {
 // what it took, medians of the runs.
 function printPhases(label, { phases, time }) {
   const p = phases;
+  if (p.frame === undefined) {
+    row(`  ${label}: phases`, 'not noted', 'a page that marks no phases');
+    return;
+  }
   const take = (from, to) => (from === null || to === null || from === undefined || to === undefined ? '-' : ms(to - from));
   const line = (name, end, took) => row(`  ${label}: ${name}`, end === null || end === undefined ? '-' : `ends ${ms(end)}`, took ? `takes ${took}` : '');
   line('HTML (navigation to its last byte)', p.html, take(0, p.html));
@@ -181,10 +189,10 @@ async function engineFirstFrame(engine, site) {
                                  { polling: 200, timeout: 20000 });
     await primer.close();
     for (let i = 0; i < Runs; ++i) secondRuns.push(await visit(session));
-    const pixel = summary(pixelRuns), first = summary(firstRuns), second = summary(secondRuns);
+    const pixel = summary(pixelRuns), first = summary(firstRuns, false), second = summary(secondRuns);
     row(`${engine}: one canvas pixel lit, median of ${Runs}`, ms(pixel.time), `range ${pixel.range}`);
-    row(`${engine}: the title's first frame, first visit, median of ${Runs}`, ms(first.time),
-        `range ${first.range}; worker-served: ${first.workers} of ${Runs}`);
+    row(`${engine}: the title's first frame, first visit, median of ${first.runs}`, ms(first.time),
+        `range ${first.range}; ${Runs - first.runs} of ${Runs} left out, the worker answered them`);
     printPhases('first visit', first);
     row(`${engine}: second visit (service worker), median of ${Runs}`, ms(second.time),
         `range ${second.range}; worker-served: ${second.workers} of ${Runs}`);
@@ -205,7 +213,7 @@ async function engineFirstFrame(engine, site) {
         slowPixel.push(await visit(session, 'pixel.html', { prepare: link, dropWorker: true }));
         slowFirst.push(await visit(session, '', { prepare: link, dropWorker: true }));
       }
-      const p = summary(slowPixel), f = summary(slowFirst), slow = f.time / p.time;
+      const p = summary(slowPixel), f = summary(slowFirst, false), slow = f.time / p.time;
       row(`chromium, 40 ms and 10 Mbit/s: one pixel, median of ${Runs}`, ms(p.time), `range ${p.range}`);
       row(`chromium, 40 ms and 10 Mbit/s: first frame, median of ${Runs}`, ms(f.time), `range ${f.range}`);
       printPhases('40 ms link', f);
