@@ -26,10 +26,12 @@ self.addEventListener('activate', (event) => {
     .then(() => self.clients.claim()));
 });
 
+// The cache of this build, opened once for all the fetches a worker answers.
+let kept = null;
+
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
-  event.respondWith(caches.open(CacheName)
-    .then((cache) => cache.match(request, { ignoreSearch: true }))
-    .then((file) => file ?? fetch(request)));
+  kept ??= caches.open(CacheName);
+  event.respondWith(kept.then((cache) => cache.match(request, { ignoreSearch: true })).then((file) => file ?? fetch(request)));
 });
