@@ -99,31 +99,39 @@ function visitFigures() {
 }
 
 // One visit to path: the page opened (prepare, if given, is run on the new
-// page first: Chromium's network throttling) until its first frame.
-async function visit(session, path = '', { prepare, dropWorker = false } = {}) {
+// page first: Chromium's network throttling) until its first frame. A first
+// visit (firstVisit) registers no service worker: the page is given no
+// navigator.serviceWorker, so the next one is a first visit too (a worker
+// registered and dropped again lingers in Firefox).
+async function visit(session, path = '', { prepare, firstVisit = false } = {}) {
+  const before = firstVisit ? () => { window.BiorhythmTiming = []; delete Navigator.prototype.serviceWorker; }
+    : () => { window.BiorhythmTiming = []; };
   let page;
   if (prepare) {
     page = await session.browser.newPage();
     await prepare(page);
-    await page.evaluateOnNewDocument(() => { window.BiorhythmTiming = []; });
+    await page.evaluateOnNewDocument(before);
     await page.goto(session.url + path, { waitUntil: 'load' });
   } else {
-    page = await timedPage(session, undefined, path);
+    page = await openPage(session, undefined, before, path);
   }
   await page.waitForFunction(() => window.BiorhythmTiming.some((m) => m.kind === 'P'), { timeout: 30000 });
   const figures = await page.evaluate(visitFigures);
   // The site's own files: not the first script the WebKit harness gives the page.
   figures.fetched = [path || 'index.html', ...new Set(figures.fetched)].filter((name) => existsSync(join(siteDir, name)));
-  if (dropWorker)  // the next visit is a first one again: the worker this one registered goes
-    await page.evaluate(async () => {
-      if (!navigator.serviceWorker) return;
-      await Promise.race([navigator.serviceWorker.ready, new Promise((done) => setTimeout(done, 5000))]);
-      for (const registration of await navigator.serviceWorker?.getRegistrations() ?? []) await registration.unregister();
-      for (const name of await caches.keys()) await caches.delete(name);
-    });
   await page.close();
-  if (dropWorker) await sleep(300);  // a browser may drop the registration a moment after the page
   return figures;
+}
+
+// The service worker and its caches dropped, so that first visits can follow.
+async function dropWorker(session) {
+  const page = await timedPage(session);
+  await page.evaluate(async () => {
+    for (const registration of await navigator.serviceWorker?.getRegistrations() ?? []) await registration.unregister();
+    for (const name of await caches.keys()) await caches.delete(name);
+  });
+  await page.close();
+  await sleep(500);
 }
 
 // Medians of each figure over the runs, and the range of the first frame.
@@ -167,9 +175,9 @@ function printPhases(label, { phases, time }) {
 const Runs = NavigationRuns;
 const AimOf = { chromium: 3, firefox: 2, webkit: 4 };
 
-// One engine: the one-pixel page and the first visit in turns (no worker:
-// it is dropped after each), then the second, worker-served visits; in
-// Chromium also both on a 40 ms, 10 Mbit/s link.
+// One engine: the one-pixel page and the first visit in turns (no worker
+// registered), then the second visits the service worker answers; in
+// Chromium also both on a 40 ms, 10 Mbit/s link (the worker dropped first).
 async function engineFirstFrame(engine, site) {
   const missing = missingFor(engine);
   if (missing) {
@@ -181,8 +189,8 @@ async function engineFirstFrame(engine, site) {
   try {
     const pixelRuns = [], firstRuns = [], secondRuns = [];
     for (let i = 0; i < Runs; ++i) {
-      pixelRuns.push(await visit(session, 'pixel.html'));
-      firstRuns.push(await visit(session, '', { dropWorker: true }));
+      pixelRuns.push(await visit(session, 'pixel.html', { firstVisit: true }));
+      firstRuns.push(await visit(session, '', { firstVisit: true }));
     }
     const primer = await timedPage(session);  // installs the worker
     await primer.waitForFunction(() => navigator.serviceWorker?.getRegistration().then((r) => Boolean(r?.active)),
@@ -208,10 +216,11 @@ async function engineFirstFrame(engine, site) {
     if (engine === 'chromium') {
       aim('fetched for the first frame (Chromium)', 'at most 80 KB gzip', `${kb(gzip)} gzip`, gzip <= 80 * 1024);
       const link = (page) => page.emulateNetworkConditions({ download: 10e6 / 8, upload: 10e6 / 8, latency: 40 });
+      await dropWorker(session);
       const slowPixel = [], slowFirst = [];
       for (let i = 0; i < Runs; ++i) {
-        slowPixel.push(await visit(session, 'pixel.html', { prepare: link, dropWorker: true }));
-        slowFirst.push(await visit(session, '', { prepare: link, dropWorker: true }));
+        slowPixel.push(await visit(session, 'pixel.html', { prepare: link, firstVisit: true }));
+        slowFirst.push(await visit(session, '', { prepare: link, firstVisit: true }));
       }
       const p = summary(slowPixel), f = summary(slowFirst, false), slow = f.time / p.time;
       row(`chromium, 40 ms and 10 Mbit/s: one pixel, median of ${Runs}`, ms(p.time), `range ${p.range}`);
