@@ -10,6 +10,7 @@
 
 #include "app/program.h"
 #include "platform/display.h"
+#include "platform/output_files.h"
 #include "platform/standard_streams.h"
 #include "printer/printer.h"
 
@@ -104,9 +105,33 @@ void AnswerHelpOrVersion(int argc, char** argv) {
   }
 }
 
+// One backend option as given, to be handed on once the whole line was read.
+struct BackendArgument {
+  const DisplayOption* Option;
+  const char* Value;  // null for an option that takes none
+};
+
+// Two outputs that are one regular file would overwrite each other (the
+// trace over the report's first bytes): refused before any is opened, with
+// both names. The printer counts with its default name when none was given.
+void RefuseSharedOutputs(const ProgramOptions& options, const std::vector<BackendArgument>& arguments) {
+  std::vector<OutputName> outputs;
+  if (!options.PrinterPath.empty()) outputs.push_back({"--printer", options.PrinterPath});
+  else outputs.push_back({"the printer's default", DefaultPrinterPath});
+  for (const BackendArgument& argument : arguments)
+    if (argument.Option->WritesFile) outputs.push_back({argument.Option->Name, argument.Value});
+  auto shared = SameRegularFile(outputs);
+  if (!shared) return;
+  const OutputName& first = outputs[shared->first];
+  const OutputName& second = outputs[shared->second];
+  OptionFailed(second.Option + " " + second.Path + " and " + first.Option + " " + first.Path +
+               " are one file: each would overwrite the other");
+}
+
 ProgramOptions ParseCommandLine(int argc, char** argv) {
   AnswerHelpOrVersion(argc, argv);
   ProgramOptions options;
+  std::vector<BackendArgument> arguments;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--desktop") {
@@ -115,11 +140,18 @@ ProgramOptions ParseCommandLine(int argc, char** argv) {
       options.PrinterPath = TakeValue(argc, argv, i);
       if (options.PrinterPath.empty()) UsageError("--printer needs a value");
     } else if (const DisplayOption* option = BackendOption(arg)) {
-      std::string failed = DisplaySetOption(arg, option->Value ? TakeValue(argc, argv, i) : nullptr);
-      if (!failed.empty()) OptionFailed(failed);
+      arguments.push_back({option, option->Value ? TakeValue(argc, argv, i) : nullptr});
     } else {
       UsageError("unknown argument " + arg);
     }
+  }
+  // Started from the menu, no one sees the current folder: the system's
+  // default printer, unless another was asked for.
+  if (options.Desktop && options.PrinterPath.empty()) options.PrinterPath = DesktopPrinter;
+  RefuseSharedOutputs(options, arguments);
+  for (const BackendArgument& argument : arguments) {
+    std::string failed = DisplaySetOption(argument.Option->Name, argument.Value);
+    if (!failed.empty()) OptionFailed(failed);
   }
   return options;
 }
@@ -129,12 +161,7 @@ ProgramOptions ParseCommandLine(int argc, char** argv) {
 int main(int argc, char** argv) {
   OpenStandardDescriptors();
   ProgramOptions options = ParseCommandLine(argc, argv);
-  // Started from the menu, no one sees the current folder: the system's
-  // default printer, unless another was asked for.
-  if (options.Desktop) {
-    if (options.PrinterPath.empty()) options.PrinterPath = DesktopPrinter;
-    DisplayStartedFromDesktop();
-  }
+  if (options.Desktop) DisplayStartedFromDesktop();
   if (!options.PrinterPath.empty()) SetPrinterPath(options.PrinterPath);
   RunProgram();
 }

@@ -32,7 +32,7 @@ namespace {
 struct LineFile {
   std::string Path;  // empty: not asked for
   int Fd = -1;
-  off_t Length = 0;  // bytes of whole lines written to it
+  off_t Length = 0;  // its length after the last whole line written to it
 };
 
 // With --wait-marks, bytes that UTF-8 never holds mark the keys of a pause.
@@ -61,16 +61,24 @@ HeadlessRecord Headless;
   std::exit(2);
 }
 
-// A file that is there and is no plain file (a device, a pipe) is written as
-// it is: renaming over it would replace it. It is opened without waiting: a
-// named pipe no one reads fails at once (ENXIO) instead of blocking the run
-// before it starts; its writes then wait as any trace write does. Anything else becomes a new file
-// of ours, made exclusively and renamed into place at once, so that the
-// trace can be read while the run goes on and nothing is ever written through
-// a link that was there before; its lines are then appended whole.
+// A name under /dev or /proc (/dev/stdout, /dev/fd/3, /proc/self/fd/1)
+// stands for a file the caller has open: renaming over it would replace the
+// system's link itself (as root, /dev/stdout became a regular file).
+bool NamesAnOpenFile(const char* path) {
+  return std::strncmp(path, "/dev/", 5) == 0 || std::strncmp(path, "/proc/", 6) == 0;
+}
+
+// Such a name, and a file that is there and is no plain file (a device, a
+// pipe), is written as it is, appended to: renaming over it would replace
+// it. It is opened without waiting: a named pipe no one reads fails at once
+// (ENXIO) instead of blocking the run before it starts; its writes then wait
+// as any trace write does. Anything else becomes a new file of ours, made
+// exclusively and renamed into place at once, so that the trace can be read
+// while the run goes on and nothing is ever written through a link that was
+// there before; its lines are then appended whole.
 int OpenLineFd(const char* path) {
   struct stat info {};
-  if (stat(path, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+  if (NamesAnOpenFile(path) || (stat(path, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))) {
     int fd = open(path, O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
@@ -89,7 +97,10 @@ std::string OpenLineFile(LineFile& file, const char* path, const char* what) {
   if (file.Fd >= 0) close(file.Fd);
   file.Fd = OpenLineFd(path);
   file.Path = path;
-  file.Length = 0;
+  // A regular file written as it is (through /dev/stdout) may hold text
+  // already: a cut line is taken back to the end of that, not to nothing.
+  struct stat info {};
+  file.Length = file.Fd >= 0 && fstat(file.Fd, &info) == 0 && S_ISREG(info.st_mode) ? info.st_size : 0;
   if (file.Fd < 0) return std::string("cannot write the ") + what + " " + path + ": " + std::strerror(errno);
   return {};
 }
@@ -260,8 +271,11 @@ WaitEnd AwaitWritable(int fd, int64_t timeoutUs) {
 
 const char* const DisplayProgramName = "biorhythm-headless";
 
-const DisplayOption DisplayOptions[] = {
-    {"--frames", "DIR"}, {"--trace", "FILE"}, {"--transcript", "FILE"}, {"--wait-marks", nullptr}, {nullptr, nullptr}};
+const DisplayOption DisplayOptions[] = {{"--frames", "DIR"},
+                                        {"--trace", "FILE", true},
+                                        {"--transcript", "FILE", true},
+                                        {"--wait-marks", nullptr},
+                                        {nullptr, nullptr}};
 
 const char* const DisplayHelpAbout =
     "Runs the biorhythm program without a window, for scripts and tests. Standard\n"

@@ -57,8 +57,10 @@ enum class TextKind {
 
 // One of the backend's options.
 struct DisplayOption {
-  const char* Name;   // "--frames"
-  const char* Value;  // its value's word in the usage ("DIR"); null: it takes none
+  const char* Name;         // "--frames"
+  const char* Value;        // its value's word in the usage ("DIR"); null: it takes none
+  bool WritesFile = false;  // its value names a file the run writes (--trace): main()
+                            // refuses two outputs that are one file
 };
 // The executable's name, for --help, --version and messages ("biorhythm").
 extern const char* const DisplayProgramName;

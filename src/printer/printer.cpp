@@ -13,11 +13,11 @@ namespace {
 // Faithful: the printer is LPT1, the name of the PC's first printer port, here
 // a file (or link, pipe, device) of that name in the current folder.
 struct PrinterRecord {
-  std::string Path = "LPT1";  // the device; a link or named pipe is followed
-  bool Open = false;          // the device is open, from the job's first byte to its end
-  bool Failed = false;        // a write of this job failed; the rest is skipped
-  bool LineOpen = false;      // the last byte the device took was not a line feed
-  bool OwesLineEnd = false;   // a job failed with its line open: the next one starts with CR LF
+  std::string Path = DefaultPrinterPath;  // the device; a link or named pipe is followed
+  bool Open = false;                      // the device is open, from the job's first byte to its end
+  bool Failed = false;                    // a write of this job failed; the rest is skipped
+  bool LineOpen = false;                  // the last byte the device took was not a line feed
+  bool OwesLineEnd = false;               // a job failed with its line open: the next one starts with CR LF
 };
 
 PrinterRecord Printer;

@@ -14,7 +14,9 @@
 
 // Start-up: the channel is ready; nothing is opened until the first byte.
 void InitPrinter();
-// The device's path (default "LPT1"), or "|COMMAND". The --printer option.
+// The device's path when none is given: the file LPT1 in the current folder.
+inline constexpr const char* DefaultPrinterPath = "LPT1";
+// The device's path (default DefaultPrinterPath), or "|COMMAND". The --printer option.
 void SetPrinterPath(const std::string& path);
 // Starts a job: clears the failure of the previous one.
 void PrinterBeginJob();

@@ -5,7 +5,8 @@
 // through a link the program did not make, no temporary file is left, and a
 // failed write ends the run with a message and exit code 2, its trace naming
 // only frames there are; the printer's file at the size limit fails the
-// report alone.
+// report alone. Two outputs that are one file are refused before either is
+// opened.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -326,5 +327,94 @@ TEST(FileSizeLimit, PrinterFileAtTheLimitFailsTheReportAlone) {
   EXPECT_EQ(ReadWholeFile(dir + "/stderr.txt"), "");
   if (!::testing::Test::HasFailure()) fs::remove_all(dir);
 }
+
+// ---- Two outputs that are one file ----
+
+struct SharedOutputCase {
+  const char* Name;
+  std::vector<std::string> Arguments;  // in the run folder, where x holds EarlierText and y is a link to it
+  const char* Said;                    // after "biorhythm-headless: " on standard error; null: not refused
+};
+std::ostream& operator<<(std::ostream& out, const SharedOutputCase& c) { return out << c.Name; }
+
+const std::string EarlierText = "a report printed before\r\n";
+
+const SharedOutputCase SharedOutputs[] = {
+    {"TraceAndPrinter", {"--trace", "x", "--printer", "x"}, "--trace x and --printer x are one file"},
+    {"TranscriptAndPrinter", {"--transcript", "x", "--printer", "x"}, "--transcript x and --printer x are one file"},
+    {"TranscriptAndTrace", {"--transcript", "x", "--trace", "x"}, "--trace x and --transcript x are one file"},
+    {"TraceAndTheDefaultPrinter", {"--trace", "LPT1"}, "--trace LPT1 and the printer's default LPT1 are one file"},
+    {"ThroughAHardLink", {"--printer", "x", "--trace", "y"}, "--trace y and --printer x are one file"},
+    {"NotYetMade", {"--trace", "new", "--transcript", "./new"}, "--transcript ./new and --trace new are one file"},
+    {"StandardOutputRedirectedToIt",
+     {"--printer", "stdout.txt", "--transcript", "/dev/stdout"},
+     "--transcript /dev/stdout and --printer stdout.txt are one file"},
+    // Devices and commands may be shared.
+    {"DevNullForAll", {"--printer", "/dev/null", "--trace", "/dev/null", "--transcript", "/dev/null"}, nullptr},
+    {"ACommandAndATrace", {"--printer", "|cat >/dev/null", "--trace", "x"}, nullptr},
+};
+
+class SharedOutput : public ::testing::TestWithParam<SharedOutputCase> {};
+
+// Refused: exit code 2 and one line naming both, and nothing written, not
+// even to the file both name. Allowed: the run as ever.
+TEST_P(SharedOutput, IsRefusedWhenOneRegularFileIsNamedTwice) {
+  const SharedOutputCase& c = GetParam();
+  std::string dir = MakeRunFolder();
+  std::ofstream(dir + "/x", std::ios::binary) << EarlierText;
+  ASSERT_EQ(link((dir + "/x").c_str(), (dir + "/y").c_str()), 0);
+  std::vector<std::string> argv = c.Arguments;
+  argv.insert(argv.begin(), HeadlessBinary());
+  LiveRun run = StartLive(argv, dir, "");
+  ASSERT_TRUE(Type(run, ManyPasses(1, "Y")));
+  ASSERT_TRUE(WaitForEnd(run, 20000));
+  std::string err = ReadWholeFile(dir + "/stderr.txt");
+  if (!c.Said) {
+    EXPECT_EQ(ExitCode(run), 0) << err;
+    EXPECT_EQ(err, "");
+  } else {
+    EXPECT_EQ(ExitCode(run), 2);
+    EXPECT_EQ(err, std::string("biorhythm-headless: ") + c.Said + ": each would overwrite the other\n");
+    EXPECT_EQ(ReadWholeFile(dir + "/x"), EarlierText) << "the file both name was written";
+    EXPECT_FALSE(fs::exists(dir + "/LPT1"));
+    EXPECT_FALSE(fs::exists(dir + "/new"));
+    EXPECT_EQ(ReadWholeFile(dir + "/stdout.txt"), "");
+  }
+  if (!::testing::Test::HasFailure()) fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, SharedOutput, ::testing::ValuesIn(SharedOutputs),
+                         [](const auto& c) { return std::string(c.param.Name); });
+
+// ---- A name that stands for a file already open ----
+
+class OpenFileName : public ::testing::TestWithParam<const char*> {};
+
+// The transcript to standard output's own name while standard output is a
+// file: the transcript lands in that file, after what it held, and the name,
+// a link of the system's, stays as it was.
+TEST_P(OpenFileName, IsWrittenAsItIsAndNeverReplaced) {
+  const std::string name = GetParam();
+  std::string dir = MakeRunFolder();
+  LiveRun run = StartLive({HeadlessBinary(), "--transcript", name}, dir, "");
+  ASSERT_TRUE(Type(run, ManyPasses(1, "N")));
+  ASSERT_TRUE(WaitForEnd(run, 20000));
+  struct stat link {};
+  bool stillALink = lstat(name.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+  if (!stillALink && name == "/dev/stdout") {
+    std::remove(name.c_str());  // the machine's own link back, for every other program
+    symlink("/proc/self/fd/1", name.c_str());
+  }
+  EXPECT_TRUE(stillALink) << name << " was replaced";
+  EXPECT_EQ(ExitCode(run), 0) << ReadWholeFile(dir + "/stderr.txt");
+  std::string out = ReadWholeFile(dir + "/stdout.txt");
+  EXPECT_EQ(out.rfind("drawn 1 ", 0), 0u) << out.substr(0, 80);
+  EXPECT_NE(out.find("\nline-end\n"), std::string::npos) << "no typing in the transcript";
+  EXPECT_EQ(ReadWholeFile(dir + "/stderr.txt"), "");
+  if (!::testing::Test::HasFailure()) fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, OpenFileName, ::testing::Values("/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"),
+                         [](const auto& c) { return TestName(c.param); });
 
 }  // namespace
