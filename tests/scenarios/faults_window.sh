@@ -3,11 +3,12 @@
 # window closed, Ctrl+C, SIGINT and SIGTERM, each during a timed pause (the
 # title's, the birth-date echo's) and at a prompt. Each must end the program
 # within a second (exit code 255, or the signal's own ending for a signal),
-# with nothing on standard output or standard error.
+# with nothing on standard output or standard error. Then F12 when no name
+# is free, and past the file-size limit: told, and nothing left.
 # argv: biorhythm biorhythm-headless. Exit 77 when the X tools are missing.
 set -u
 source "$(dirname "$0")/lib/xvfb.sh"
-need_tools convert import python3
+need_tools convert import python3 prlimit
 enter_work_dir winfaults
 start_xvfb
 
@@ -185,6 +186,26 @@ ls -a | grep -q part && fail "a temporary screenshot file was left behind"
 close_window "$window"
 wait_exit 5
 [ "$code" -eq 255 ] || fail "closing the window after F12: exit code $code"
+cd .. || exit 1
+
+# ---- F12 past the file-size limit ----
+
+# The limit set on the running window (prlimit --pid), 4 KiB: far less than
+# the picture. The write fails (EFBIG, not SIGXFSZ): told as any other.
+mkdir limited && cd limited || exit 1
+start_program
+prlimit --pid "$program_pid" --fsize=4096 || fail "prlimit could not limit the window's file size"
+xdotool key F12
+wait_for_file err.txt 50 || fail "F12 past the file-size limit said nothing on standard error"
+sleep 0.3
+kill -0 "$program_pid" 2>/dev/null || { wait "$program_pid"; fail "F12 past the file-size limit ended the window with $?"; }
+echo "F12 past the file-size limit: $(cat err.txt)"
+grep -qx "biorhythm: the screen was not saved: File too large" err.txt || fail "F12 past the limit: $(cat err.txt)"
+ls -a | grep -q part && fail "a temporary screenshot file was left behind: $(ls -a | grep part)"
+ls biorhythm-*.png >/dev/null 2>&1 && fail "a screenshot was saved past the limit"
+close_window "$window"
+wait_exit 5
+[ "$code" -eq 255 ] || fail "closing the window after F12 past the limit: exit code $code"
 cd .. || exit 1
 
 echo "every ending was prompt and quiet"

@@ -4,8 +4,10 @@
 # lp that exits 1, and one that stops reading. Each ends with the printer's
 # line under the closing question and exit code 0 after N, and no process of
 # the command is left. Closing the window or Ctrl-Break while the program
-# waits on such a command ends it at once, with the command. Then F12 from
-# the desktop saves into the Pictures folder, and the title says where.
+# waits on such a command ends it at once, with the command; so do SIGTERM
+# and SIGHUP while an lp that has read the report runs on, with all it
+# started. Then F12 from the desktop saves into the Pictures folder, and the
+# title says where.
 # argv: biorhythm biorhythm-headless. Exit 77 when Xvfb or xdotool is missing.
 set -u
 source "$(dirname "$0")/lib/xvfb.sh"
@@ -15,18 +17,21 @@ enter_work_dir printer
 start_xvfb
 make_reference_pages
 
-# Stand-ins for lp, each first on the PATH: it notes its pid, then fails.
-mkdir fails stalls
-printf '#!/bin/sh\necho $$ >>"%s/lp.pids"\ncat >/dev/null\nexit 1\n' "$work_dir" >fails/lp
-printf '#!/bin/sh\necho $$ >>"%s/lp.pids"\nexec sleep 600\n' "$work_dir" >stalls/lp
-chmod +x fails/lp stalls/lp
+# Stand-ins for lp, each first on the PATH: it notes its process group (the
+# shell that runs lp leads it, not lp itself), then fails.
+mkdir fails stalls lingers
+printf '#!/bin/sh\nps -o pgid= -p $$ | tr -d " " >>"%s/lp.pids"\ncat >/dev/null\nexit 1\n' "$work_dir" >fails/lp
+printf '#!/bin/sh\nps -o pgid= -p $$ | tr -d " " >>"%s/lp.pids"\nexec sleep 600\n' "$work_dir" >stalls/lp
+# One that reads the job, then waits on a process of its own (a spooler's).
+printf '#!/bin/sh\nps -o pgid= -p $$ | tr -d " " >>"%s/lp.pids"\ncat >/dev/null\nsleep 600\n' "$work_dir" >lingers/lp
+chmod +x fails/lp stalls/lp lingers/lp
 
 # Every lp stand-in that ran is gone, with its process group.
 stand_ins_gone() {
-  local pid
+  local group
   [ -s lp.pids ] || fail "the printer command never ran"
-  while read -r pid; do
-    pgrep -g "$pid" >/dev/null && fail "the printer command's processes are left: $(ps -o pid,stat,args -g "$pid")"
+  while read -r group; do
+    pgrep -g "$group" >/dev/null && fail "the printer command's processes are left: $(ps -o pid,stat,args -g "$group")"
   done <lp.pids
   rm -f lp.pids
 }
@@ -66,6 +71,31 @@ for action in close ctrl+c; do
   [ "$code" -eq 255 ] || fail "$action while printing: exit code $code"
   [ "$ms" -le 2000 ] || fail "$action while printing took $ms ms"
   stand_ins_gone
+  none_left
+done
+
+# SIGTERM and SIGHUP while lp, the report read, waits on its sleep: the
+# program ends by the signal, and lp's whole group with it, the sleep too.
+with_env PATH="$work_dir/lingers:$PATH"
+for signal in TERM HUP; do
+  start_program --desktop
+  type_pass_up_to_print
+  group=
+  for _ in $(seq 100); do
+    [ -s lp.pids ] && group=$(head -n1 lp.pids) && pgrep -g "$group" -x sleep >/dev/null && break
+    sleep 0.1
+  done
+  [ -n "$group" ] && pgrep -g "$group" -x sleep >/dev/null || fail "lp did not get as far as its sleep"
+  kill -"$signal" "$program_pid"
+  wait_exit 5
+  echo "SIG$signal while lp runs on: exit $code"
+  [ "$code" -eq $((128 + $(kill -l "$signal"))) ] || fail "SIG$signal while lp runs on: exit code $code"
+  # The program is gone, so no one reaps the group's zombies: only the
+  # running count.
+  for _ in $(seq 20); do pgrep -g "$group" -r D,R,S,T >/dev/null || break; sleep 0.1; done
+  pgrep -g "$group" -r D,R,S,T >/dev/null &&
+    fail "SIG$signal left lp's group running: $(ps -o pid,stat,args -p "$(pgrep -d, -g "$group" -r D,R,S,T)")"
+  rm -f lp.pids
   none_left
 done
 
