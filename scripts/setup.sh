@@ -15,6 +15,7 @@ test_set=(
   weston                                            # the window under Wayland
   dpkg-dev fakeroot file lintian appstream man-db   # the package and its manual
   printer-driver-cups-pdf cups-client poppler-utils fonts-dejavu-core procps   # a spooler of the tests' own, its PDFs read
+  orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng at-spi2-core dbus-daemon   # the page with a real screen reader
 )
 bench_set=(libbenchmark-dev python3 xvfb xdotool valgrind linux-perf)
 fuzz_set=(clang libclang-rt-14-dev)

@@ -101,7 +101,7 @@
 
   // Keys typed while the screen does not have the focus go to the program,
   // and the focus back to the screen: on a control of the page, all but the
-  // control's own (Enter, the space; Tab and the arrows are no keys of ours);
+  // control's own (Enter, the space, Escape; Tab and the arrows are no keys of ours);
   // anywhere, none with Ctrl or the Mac's Command, which stay the browser's
   // (Ctrl+C copies from the paper, and must not stop the program).
   function onPageKeyDown(event) {
@@ -110,8 +110,8 @@
     const onControl = event.target !== document.body && event.target !== document.documentElement;
     const what = meaning(event);
     if (what === null || event.isComposing) return;
-    if (onControl && (what === Key.enter || what === 32 || what === 'fullscreen')) return;
-    canvas.focus({ preventScroll: true });
+    if (onControl && (what === Key.enter || what === 32 || what === Key.escape || what === 'fullscreen')) return;
+    typing.focus({ preventScroll: true });
     onKeyDown(event);
   }
 
@@ -147,7 +147,6 @@
   const fitBegan = performance.now();
   const screen = new ProgramScreen(canvas, box);
   mark('fit', performance.now(), performance.now() - fitBegan);
-  let lastPointer = 'mouse';
 
   function toggleFullscreen() {
     const done = document.fullscreenElement ? document.exitFullscreen() : box.requestFullscreen();
@@ -169,29 +168,31 @@
   addEventListener('keydown', onPageKeyDown);
   typing.addEventListener('input', onInput);
   typing.addEventListener('compositionend', () => { typeText(typing.value); typing.value = ''; });
-  canvas.addEventListener('pointerdown', (event) => { lastPointer = event.pointerType; });
-  // A tap brings up the on-screen keyboard on our text field; a click on the
-  // screen or the black around it gives the screen its focus back.
-  box.addEventListener('click', () => (lastPointer === 'touch' ? typing : canvas).focus({ preventScroll: true }));
+  // The focus is on our text field whenever the program runs: a screen
+  // reader finds an editable field there and hands the typing to the page
+  // (its focus or forms mode), and a phone shows its keyboard for it. A
+  // click on the screen or the black around it gives it the focus back.
+  const focusTyping = () => typing.focus({ preventScroll: true });
+  box.addEventListener('click', focusTyping);
   $('save-picture').addEventListener('click', () => screen.picture().then((blob) => download(blob, 'biorhythm.png')));
 
   // A control used with the mouse or a finger gives the focus back to the
   // screen at once (one used from the keyboard keeps it, for the next Tab).
   function backToScreen(event) {
     if (event.detail === 0 || !running) return;  // activated by a key
-    setTimeout(() => (lastPointer === 'touch' ? typing : canvas).focus({ preventScroll: true }), 0);
+    setTimeout(focusTyping, 0);
   }
   for (const control of [$('save-picture'), $('print'), $('save-paper'), $('printer-on').parentElement])
     control.addEventListener('click', backToScreen);
-  addEventListener('pointerdown', (event) => { lastPointer = event.pointerType; }, true);
 
-  // The status says where typing goes.
+  // The status bar says where typing goes, for the eye: a screen reader
+  // hears the same through the log and the focus, so the bar is kept out of
+  // its way (no second voice for the same words).
   let runningText = '';
   function showWhereTypingGoes() {
     if (!running) return;
-    const onScreen = document.activeElement === canvas || document.activeElement === typing;
-    status.textContent = onScreen ? runningText
-      : 'Running: the screen does not have the focus. Typing a letter or a digit goes to it; or click it, or Tab to it.';
+    status.textContent = document.activeElement === typing ? runningText
+      : 'The screen does not have the focus: typing a letter or a digit goes to it.';
   }
   addEventListener('focusin', showWhereTypingGoes);
   addEventListener('focusout', () => setTimeout(showWhereTypingGoes, 0));
@@ -223,7 +224,7 @@
     paper.scrollTop += rect.top - box.top - parseFloat(getComputedStyle(paper).paddingTop);
     $('printer').scrollIntoView({ block: 'nearest' });
     jobStart = null;
-    say('page', `The report was printed on the paper below the printer switch: ${lines} lines. ` +
+    notices.push(`The report was printed on the paper below the printer switch: ${lines} lines. ` +
         'A is high, B above the median, * at the median, C below, D low.');
   }
 
@@ -232,30 +233,53 @@
 
   // ---- What the screen says, in words ----
 
-  // The program's text (display.h's TextKind, in its order) goes to a live
-  // log as it is written: each text drawn is an entry of its own, the echo of
-  // a line is one entry that grows and shrinks with the typing. The screen's
-  // description (now-shown) is what was drawn since the last line was typed,
-  // and the line being typed.
+  // The program's text (display.h's TextKind, in its order) is said a step
+  // at a time: what it draws from one read of a line to the next is one
+  // entry of the live log, given as the next read begins, after the page's
+  // own notices of the step (the chart drawn, the report printed). So a
+  // screen reader hears each step whole, once, in order, with its question
+  // last. At the chart the table after the screen stands for what the chart
+  // draws, and of its texts the question alone is said. A screen reader
+  // echoes keys itself: the line being typed is in no entry, only in the
+  // screen's description (now-shown), after the step's words. The step's
+  // words, without the page's notices, name the typing field.
   const TextKinds = ['drawn', 'typed', 'rubout', 'line-end', 'message', 'table'];
   const LogLimit = 200;  // entries kept; older ones leave the log
+  const TitleDone = 'Press Enter to begin.';
+  const StartingName = 'The program, starting';  // the field's name before the first read
   const said = $('said'), nowShown = $('now-shown'), chartWords = $('chart-words');
   const textDecoder = new TextDecoder();
-  let echo = null;       // the entry of the line being typed
-  let shown = [];        // the texts drawn since the last line was typed
-  let lineEnded = false;
+  let drawn = [];        // the program's texts of this step, trimmed, the empty left out
+  let notices = [];      // the page's own words of this step
+  let charted = false;   // this step drew the chart (its table came)
+  let words = '';        // the last step's words, as said
+  let typed = '';        // the line being typed, as the echo shows it
 
-  function say(kind, text) {
+  function say(text) {
     const entry = document.createElement('p');
-    entry.className = kind;
     entry.textContent = text;
     said.append(entry);
     while (said.childElementCount > LogLimit) said.firstElementChild.remove();
-    return entry;
   }
 
   function describeScreen() {
-    nowShown.textContent = [...shown, echo?.textContent].filter(Boolean).join(' ');
+    nowShown.textContent = [words, typed].filter(Boolean).join(' ');
+  }
+
+  // A read begins (or the program ends): the step is said. The run's first
+  // read is the title's, complete: the page adds what to do there.
+  function sayStep({ title = false, end = '' } = {}) {
+    const program = charted ? drawn.slice(-1) : drawn;
+    const prompt = [...program, title ? TitleDone : ''].filter(Boolean).join(' ');
+    const entry = [...notices, prompt, end].filter(Boolean).join(' ');
+    drawn = [];
+    notices = [];
+    charted = false;
+    if (!entry) return;
+    if (prompt) typing.setAttribute('aria-label', title ? TitleDone : prompt);
+    words = end || entry;
+    say(entry);
+    describeScreen();
   }
 
   function showTable(text) {
@@ -279,9 +303,11 @@
         row.append(element);
       });
     }
-    chartWords.replaceChildren(table);
+    chartWords.querySelector('table')?.remove();
+    chartWords.append(table);
     chartWords.hidden = false;
-    say('page', `The chart is drawn: "${caption.join(' ')}", in words in the table "The chart in words" after the screen.`);
+    charted = true;
+    notices.push(`The chart is drawn: ${caption.join(' ')}. Its table follows the screen.`);
   }
 
   function programText(kind, page, bytes) {
@@ -289,21 +315,16 @@
     switch (TextKinds[kind]) {
       case 'drawn':
       case 'message':
-        echo = null;
-        if (lineEnded) shown = [];
-        lineEnded = false;
-        if (text.trim()) shown.push(say('drawn', text.trim()).textContent);
+        if (text.trim()) drawn.push(text.trim());
         break;
       case 'typed':
-        echo ??= say('typed', '');
-        echo.textContent += text;
+        typed += text;
         break;
       case 'rubout':
-        if (echo) echo.textContent = [...echo.textContent].slice(0, -1).join('');
+        typed = [...typed].slice(0, -1).join('');
         break;
       case 'line-end':
-        echo = null;
-        lineEnded = true;
+        typed = '';
         break;
       case 'table':
         showTable(text);
@@ -314,11 +335,13 @@
 
   function clearWords() {
     said.replaceChildren();
-    chartWords.replaceChildren();
+    chartWords.querySelector('table')?.remove();
     chartWords.hidden = true;
-    echo = null;
-    shown = [];
-    lineEnded = false;
+    drawn = [];
+    notices = [];
+    charted = false;
+    words = typed = '';
+    typing.setAttribute('aria-label', StartingName);
     describeScreen();
   }
 
@@ -350,6 +373,11 @@
       shownOnce = true;
     },
     waitBegins(read, ms) {
+      if (read) {
+        sayStep({ title: reads === 0 });
+        runningText = reads === 0 ? 'The title is complete: press Enter to begin.' : 'Running: type at the screen.';
+        showWhereTypingGoes();
+      }
       canvas.dataset.wait = read ? 'read' : 'delay';
       canvas.dataset.reads = read ? ++reads : reads;
       canvas.dataset.waits = ++waits;
@@ -382,6 +410,8 @@
     text: programText,
   };
 
+  // At the end the focus is on "Start again", where Enter starts a new run.
+  const StartAgain = 'To start again, press Enter.';
   const Endings = {
     0: 'The program ended: no other chart was wanted (exit code 0).',
     255: 'The program was stopped by Ctrl-Break (exit code 255).',
@@ -394,8 +424,9 @@
     document.body.dataset.state = 'ended';
     document.body.dataset.exit = code;
     status.textContent = text;
+    sayStep({ end: `${text} ${StartAgain}` });
     again.hidden = false;
-    say('page', text);
+    again.focus({ preventScroll: true });
   }
 
   function start() {
@@ -404,7 +435,7 @@
     reads = waits = 0;
     document.body.dataset.state = 'running';
     delete document.body.dataset.exit;
-    runningText = 'Running: type at the screen.';
+    runningText = 'Running: the title is being drawn.';
     status.textContent = runningText;
     again.hidden = true;
     clearWords();
@@ -422,7 +453,7 @@
       onExit: (code) => ended(Endings[code] ?? `The program ended with exit code ${code}.`, code),
       onAbort: (what) => ended(`The program stopped on an error: ${what}.`, 'abort'),
     }).catch(() => {});  // onAbort has said it
-    canvas.focus({ preventScroll: true });
+    focusTyping();
   }
 
   again.addEventListener('click', start);

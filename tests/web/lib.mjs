@@ -536,6 +536,33 @@ export function headlessTranscript(headless, input) {
   }
 }
 
+// What a screen reader hears of a run on the page, step by step (the page's
+// live log, one entry a step): for each line the program reads, what it drew
+// since the line before, after the page's own notices (the report printed,
+// given the printer's output lpt1; the chart drawn, whose question alone is
+// said of its texts); the title's step with the page's "Press Enter to
+// begin."; last, the end with its guidance (the exit code's words). Spaces
+// run together, as a reader speaks them.
+export function spokenSteps(lines, { lpt1 = Buffer.alloc(0), code = 0 } = {}) {
+  const ends = { 0: 'The program ended: no other chart was wanted (exit code 0).',
+                 255: 'The program was stopped by Ctrl-Break (exit code 255).' };
+  const reportLines = lpt1.toString('latin1').split('\n').length - 1;
+  const steps = lines.map((line, i) => {
+    const before = lines[i - 1];
+    const printed = before?.table && /^y$/i.test(before.typed) && reportLines > 0;
+    const words = [
+      printed ? `The report was printed on the paper below the printer switch: ${reportLines} lines. ` +
+                'A is high, B above the median, * at the median, C below, D low.' : '',
+      line.table ? `The chart is drawn: ${line.table.caption}. Its table follows the screen.` : '',
+      ...(line.table ? line.drawn.slice(-1) : line.drawn),
+      i === 0 ? 'Press Enter to begin.' : '',
+      i === lines.length - 1 ? `${ends[code]} To start again, press Enter.` : '',
+    ];
+    return words.filter(Boolean).join(' ').replace(/\s+/g, ' ');
+  });
+  return steps;
+}
+
 // The page's accessibility tree as Chromium gives it to a screen reader,
 // with a way to find nodes and read the text under them.
 export async function accessibilityTree(page) {
