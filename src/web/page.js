@@ -48,17 +48,30 @@
     for (const c of text) typeKey(c === '\n' || c === '\r' ? Key.enter : c.codePointAt(0));
   }
 
-  // Pasted text: line by line, each cut to what a line takes, control
-  // characters left out, up to what the program's queue holds.
+  // Pasted text: line by line, each cut to what a line takes (control
+  // characters left out, not counted), up to what the program's queue
+  // holds. Read in place, a line at a time and only up to its cut: a paste
+  // of any size costs the keys it hands over and one look at each character
+  // up to the last line used.
   function typePasted(text) {
-    const lines = text.split(/\r\n|\r|\n/);
+    const lineEnd = /\r\n|\r|\n/g;
     let room = keyLimit;
-    lines.forEach((line, i) => {
-      const kept = [...line].filter((c) => c >= ' ' && c !== '\x7f').slice(0, LineLength);
-      for (const c of kept.slice(0, Math.max(room, 0))) typeKey(c.codePointAt(0));
-      room -= kept.length;
-      if (i < lines.length - 1 && room-- > 0) typeKey(Key.enter);
-    });
+    for (let start = 0; room > 0;) {
+      lineEnd.lastIndex = start;
+      const found = lineEnd.exec(text);
+      const end = found ? found.index : text.length;
+      for (let at = start, taken = 0; at < end && taken < LineLength && room > 0;) {
+        const code = text.codePointAt(at);
+        at += code > 0xffff ? 2 : 1;
+        if (code < 32 || code === 0x7f) continue;
+        typeKey(code);
+        ++taken;
+        --room;
+      }
+      if (!found) break;
+      if (room-- > 0) typeKey(Key.enter);
+      start = lineEnd.lastIndex;
+    }
   }
 
   function onPaste(event) {

@@ -13,7 +13,7 @@ import { serveSite } from '../../tools/serve_site.mjs';
 import {
   accessibilityTree, axeViolations, headlessTranscript,
   TypicalLines, check, checkCanvas, checkNoProblems, decodePng, linesInput, missingFor, offeredFile, openPage,
-  paperText, pressCtrl, readCanvas, readsBackExactly, runHeadless, setWindowSize, startBrowser, typeLine,
+  paperText, pressCtrl, readCanvas, readsBackExactly, runHeadless, setWindowSize, spokenSteps, startBrowser, typeLine,
   typeTextLine, waitForEnd, waitForRead, EgaPalette,
 } from './lib.mjs';
 
@@ -91,6 +91,7 @@ async function checkEnd(page, expected, code) {
   const [again, status] = await page.evaluate(() => [!document.getElementById('again').hidden,
                                                      document.getElementById('status').textContent]);
   check(again, '"Start again" is not offered at the end');
+  check(await page.evaluate(() => document.activeElement.id) === 'again', 'the focus is not on "Start again" at the end');
   const how = { 0: /no other chart was wanted \(exit code 0\)/, 255: /stopped by Ctrl-Break \(exit code 255\)/ }[code];
   check(how.test(status), `the page says "${status}" at the end`);
 }
@@ -143,27 +144,31 @@ function reportLetters(lpt1) {
 // The words a listener hears for each of the report's letters.
 const WordsOfLetter = { A: 'high', B: 'above the median', '*': 'at the median', C: 'below the median', D: 'low',
                         ' ': 'none (before birth)' };
-// Entries the page itself adds to the log, beside the program's text.
-const PageSays = /^(The chart is drawn|The report was printed|The program ended|The program was stopped)/;
-
-// What the tree holds at a prompt: the screen described by what was drawn
-// since the last line and what is typed so far; the log ending with the
-// same texts; on the chart, its table as the transcript has it; and axe-core
-// finds nothing. Returns what a screen reader reads out for the screen.
-async function checkWords(page, line, typed, what) {
+// What the tree holds at a prompt, as a screen reader gets it: the log's
+// last entry is the step's words (spokenSteps: what Orca says there too),
+// the typing field has the focus and is named by the step's prompt, the
+// screen (a picture) is described by the step's words and what is typed so
+// far; on the chart, its table as the transcript has it, under its heading;
+// and axe-core finds nothing. Returns what a screen reader reads out there.
+async function checkWords(page, step, prompt, line, typed, what) {
   const tree = await accessibilityTree(page);
-  const spaced = (text) => text.replace(/\s+/g, ' ');  // as a reader speaks it
-  const [screen] = tree.find((n) => tree.name(n) === "The program's screen: type here");
-  check(screen, `${what}: the screen is not in the accessibility tree`);
-  const described = spaced([...line.drawn, typed].filter(Boolean).join(' '));
+  const spaced = (text) => text.replace(/\s+/g, ' ').trim();  // as a reader speaks it
+  const [screen] = tree.find((n) => tree.name(n) === "The program's screen");
+  check(screen && tree.role(screen) === 'image', `${what}: the screen is not in the accessibility tree as a picture (${screen && tree.role(screen)})`);
+  const described = spaced([step, typed].filter(Boolean).join(' '));
   check(spaced(tree.description(screen)) === described,
         `${what}: the screen is described as "${tree.description(screen)}", not "${described}"`);
   const [log] = tree.find((n) => tree.role(n) === 'log');
-  check(log && tree.name(log) === 'What the program says', `${what}: no log "What the program says"`);
-  const entries = tree.children(log).map(tree.text).filter((t) => !PageSays.test(t)).map(spaced);
-  const want = [...line.drawn, ...(typed ? [typed] : [])].map(spaced);
-  check(JSON.stringify(entries.slice(-want.length)) === JSON.stringify(want),
-        `${what}: the log ends with ${JSON.stringify(entries.slice(-want.length))}, not ${JSON.stringify(want)}`);
+  check(log, `${what}: no log`);
+  const entries = tree.children(log).map(tree.text).map(spaced);
+  check(entries[entries.length - 1] === step, `${what}: the log ends with "${entries[entries.length - 1]}", not "${step}"`);
+  check(entries.every((entry) => !typed || entry !== spaced(typed)), `${what}: the line typed is in the log`);
+  // The one text field, where the focus is (a headless browser's page has
+  // no window focus, so the tree marks nothing focused: the DOM says it).
+  const [field] = tree.find((n) => tree.role(n) === 'textbox');
+  const active = await page.evaluate(() => document.activeElement.id);
+  check(field && active === 'typing' && spaced(tree.name(field)) === prompt,
+        `${what}: the focus is on #${active}, the text field named "${field && tree.name(field)}", not "${prompt}"`);
   if (line.table) {
     const [table] = tree.find((n) => tree.role(n) === 'table');
     check(table && tree.name(table) === line.table.caption, `${what}: no table "${line.table.caption}"`);
@@ -172,10 +177,12 @@ async function checkWords(page, line, typed, what) {
     check(JSON.stringify(rows) === JSON.stringify(line.table.rows), `${what}: the table's rows differ from the transcript`);
     const headers = tree.find((n) => tree.role(n) === 'columnheader' || tree.role(n) === 'rowheader', table);
     check(headers.length === 4 + line.table.rows.length - 1, `${what}: the table has ${headers.length} headers`);
+    const [heading] = tree.find((n) => tree.role(n) === 'heading' && tree.name(n) === 'The chart in words');
+    check(heading, `${what}: the table has no heading`);
   }
   const violations = await axeViolations(page);
   check(violations.length === 0, `${what}: axe-core finds ${violations.join('; ')}`);
-  return `${tree.name(screen)}; ${tree.description(screen)}`;
+  return `${tree.name(field)}; ${entries[entries.length - 1]}`;
 }
 
 // The chart's table on the page against the report's letters.
@@ -261,7 +268,7 @@ const Scenarios = {
   async typical(session) {
     const expected = runHeadless(headless, linesInput(TypicalLines));
     const page = await openPage(session, Desk);
-    check(await page.evaluate(() => document.activeElement.id) === 'screen', 'the screen has no focus at the start');
+    check(await page.evaluate(() => document.activeElement.id) === 'typing', 'the typing field has no focus at the start');
     await typeAtPrompts(page, TypicalLines, expected.reads);
     await checkEnd(page, expected, 0);
     await checkPaper(session, page, expected.lpt1);
@@ -503,15 +510,20 @@ const Scenarios = {
   async words(session) {
     const lines = headlessTranscript(headless, linesInput(TypicalLines));
     const expected = runHeadless(headless, linesInput(TypicalLines));
+    const steps = spokenSteps(lines, { lpt1: expected.lpt1 });
     const page = await openPage(session, Desk);
     const heard = [];
     for (let i = 0; i < TypicalLines.length; ++i) {
       await waitForRead(page, i + 1);
-      heard.push(await checkWords(page, lines[i], '', `read ${i + 1}`));
+      // The field is named by the prompt: the step's words of the program
+      // (at the chart its question alone; at the title what to do).
+      const said = lines[i].table ? lines[i].drawn.slice(-1) : lines[i].drawn;
+      const prompt = i === 0 ? 'Press Enter to begin.' : said.join(' ').replace(/\s+/g, ' ');
+      heard.push(await checkWords(page, steps[i], prompt, lines[i], '', `read ${i + 1}`));
       if (lines[i].typed) {
         await page.keyboard.type(lines[i].typed + 'x');
         await page.keyboard.press('Backspace');
-        heard.push(await checkWords(page, lines[i], lines[i].typed, `read ${i + 1}, typed`));
+        heard.push(await checkWords(page, steps[i], prompt, lines[i], lines[i].typed, `read ${i + 1}, typed`));
       }
       await page.keyboard.press('Enter');
     }
@@ -519,8 +531,13 @@ const Scenarios = {
     await checkTableAgainstReport(page, expected.lpt1);
     const tree = await accessibilityTree(page);
     const said = tree.children(tree.find((n) => tree.role(n) === 'log')[0]).map(tree.text);
-    check(said.some((t) => /^The report was printed on the paper .*: 67 lines\./.test(t)), 'the report was not announced');
-    check(said[said.length - 1].startsWith('The program ended'), 'the end was not announced');
+    // One entry a step, each said once: the typed lines nowhere.
+    check(JSON.stringify(said) === JSON.stringify(steps), `the log holds ${JSON.stringify(said)}, not ${JSON.stringify(steps)}`);
+    const [screen] = tree.find((n) => tree.name(n) === "The program's screen");
+    check(tree.description(screen) === steps[steps.length - 1], 'at the end the screen is described otherwise than the end');
+    const [button] = tree.find((n) => tree.role(n) === 'button' && tree.name(n) === 'Start again');
+    check(button && await page.evaluate(() => document.activeElement.id) === 'again', 'the focus is not on "Start again" at the end');
+    check(!tree.find((n) => tree.role(n) === 'status').length, 'the status bar is a second voice beside the log');
     const violations = await axeViolations(page);
     check(violations.length === 0, `at the end: axe-core finds ${violations.join('; ')}`);
     if (process.env.BIORHYTHM_SAY_HEARD) console.log(heard.map((h) => `# ${h}`).join('\n'));
@@ -563,8 +580,7 @@ const Scenarios = {
       check(firstLine.inPaper && firstLine.top >= 0 && firstLine.bottom <= size.height,
             `${what}: the report's first line is out of view (${firstLine.top} to ${firstLine.bottom})`);
       check(firstLine.size >= 12, `${what}: the paper's text is ${firstLine.size} px`);
-      check(await page.evaluate(() => document.activeElement.id) === 'screen' ||
-            await page.evaluate(() => document.activeElement.id) === 'typing', `${what}: the screen lost the focus`);
+      check(await page.evaluate(() => document.activeElement.id) === 'typing', `${what}: the screen lost the focus`);
       await typeLine(page, 'N');
       await waitForEnd(page);
       await checkNoProblems(page);
@@ -731,34 +747,45 @@ const Scenarios = {
       addEventListener('keydown', (e) => window.prevented.push(`${e.key}:${e.defaultPrevented}`));
     });
     const keys = async () => {
-      for (const k of ['a', 'Enter', 'Backspace', 'Escape', 'Tab', 'ArrowUp', 'PageDown']) await page.keyboard.press(k);
+      for (const k of ['a', 'Enter', 'Backspace', 'Escape', 'ArrowUp', 'PageDown']) await page.keyboard.press(k);
       for (const k of ['KeyA', 'KeyD', 'KeyF', 'KeyS']) await pressCtrl(page, k);
+      await page.keyboard.press('Tab');  // to the next control: Tab is the browser's
       return page.evaluate(() => window.prevented.splice(0).join(' '));
     };
-    const ours = 'a:true Enter:true Backspace:true Escape:true Tab:false ArrowUp:false PageDown:false ' +
-                 'Control:false a:true Control:false d:true Control:false f:true Control:false s:true';
-    check(await keys() === ours, 'the screen takes other keys than its own');
+    const ours = 'a:true Enter:true Backspace:true Escape:true ArrowUp:false PageDown:false ' +
+                 'Control:false a:true Control:false d:true Control:false f:true Control:false s:true Tab:false';
+    const taken = await keys();
+    check(taken === ours, `the screen takes other keys than its own: ${taken}`);
+    check(await page.evaluate(() => document.activeElement.id) === 'save-picture', 'Tab from the screen does not go to the next control');
+    // The screen is a picture, no Tab stop of its own: the typing field is.
+    check(await page.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      canvas.focus();
+      return document.activeElement !== canvas && !canvas.hasAttribute('tabindex');
+    }), 'the canvas takes the focus beside the typing field');
     // A control clicked gives the focus back to the screen; one reached by
-    // Tab keeps its own keys (Space, Tab) and sends the others to the screen.
+    // Tab keeps its own keys (Space, Escape, Tab) and sends the others to the screen.
     const focused = () => page.evaluate(() => document.activeElement.id);
     const statusText = () => page.evaluate(() => document.getElementById('status').textContent);
     await page.click('#printer-on');
     await page.click('#printer-on');
-    await page.waitForFunction(() => document.activeElement.id === 'screen', { timeout: 2000 });
+    await page.waitForFunction(() => document.activeElement.id === 'typing', { timeout: 2000 });
     check(await keys() === ours, 'keys typed after a click on the printer switch do not reach the screen');
     await page.evaluate(() => document.getElementById('printer-on').focus());
     check(/does not have the focus/.test(await statusText()), 'the status does not say that the screen has lost the focus');
-    for (const k of [' ', ' ', 'Tab']) await page.keyboard.press(k);
+    for (const k of [' ', ' ', 'Escape']) await page.keyboard.press(k);
+    check(await focused() === 'printer-on', 'Escape on a control took the focus from it');
+    await page.keyboard.press('Tab');
     await page.evaluate(() => document.getElementById('printer-on').focus());
     await page.keyboard.press('a');
-    check(await page.evaluate(() => window.prevented.splice(0).join(' ')) === ' :false  :false Tab:false a:true' &&
-          await focused() === 'screen' && await page.evaluate(() => document.getElementById('printer-on').checked),
+    check(await page.evaluate(() => window.prevented.splice(0).join(' ')) === ' :false  :false Escape:false Tab:false a:true' &&
+          await focused() === 'typing' && await page.evaluate(() => document.getElementById('printer-on').checked),
           'a control reached by Tab does not keep its own keys or send the others to the screen');
-    check(await statusText() === 'Running: type at the screen.', 'the status did not come back');
+    check(!/does not have the focus/.test(await statusText()), 'the status did not come back');
     if (page.mouse) {  // a click at a point: through puppeteer
       await page.evaluate(() => document.getElementById('printer-on').focus());
       await page.mouse.click(5, 5);  // the black margin around the picture
-      check(await focused() === 'screen', 'a click around the picture does not give the screen its focus back');
+      check(await focused() === 'typing', 'a click around the picture does not give the typing field its focus back');
     }
     const fullscreen = async () => {
       await page.keyboard.down('Alt');

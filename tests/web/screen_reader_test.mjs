@@ -28,7 +28,7 @@ const Tools = {
   orca: '/usr/bin/orca', 'firefox-esr': process.env.FIREFOX ?? '/usr/bin/firefox-esr', Xvfb: '/usr/bin/Xvfb',
   xdotool: '/usr/bin/xdotool', 'dbus-daemon': '/usr/bin/dbus-daemon', 'speech-dispatcher': '/usr/bin/speech-dispatcher',
   'espeak-ng (speech-dispatcher-espeak-ng)': '/usr/lib/speech-dispatcher-modules/sd_espeak-ng',
-  'at-spi-bus-launcher (at-spi2-core)': '/usr/libexec/at-spi-bus-launcher',
+  'at-spi-bus-launcher (at-spi2-core)': '/usr/libexec/at-spi-bus-launcher', 'pgrep (procps)': '/usr/bin/pgrep',
 };
 
 // ---- The desktop of the test's own ----
@@ -87,6 +87,30 @@ function makeHome(root) {
   return { home, run, profile };
 }
 
+// Orca runs once a user: another Orca of this user (a desktop's, another
+// test's) is waited for a while, and then the test is skipped.
+class Skip extends Error {}
+const otherOrcas = () => spawnSync('pgrep', ['-u', String(process.getuid()), '-x', 'orca'], { encoding: 'utf8' })
+  .stdout.trim().split('\n').filter(Boolean);
+async function startOrca(env, debug, speech) {
+  const until = Date.now() + 150000;
+  for (;;) {
+    while (otherOrcas().length) {
+      if (Date.now() > until) throw new Skip(`another Orca of this user runs (process ${otherOrcas().join(', ')}), and Orca runs once a user`);
+      await sleep(500);
+    }
+    const orca = startDetached(Tools.orca, [`--debug-file=${debug}`], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+    let output = '', ended = false;
+    orca.stdout.on('data', (d) => { output += d; });
+    orca.stderr.on('data', (d) => { output += d; });
+    orca.on('exit', () => { ended = true; });
+    // It says "Screen reader on." once it listens.
+    await waitFor(() => ended || speech.all().some((u) => u.text === 'Screen reader on.'), `Orca to start (${output})`, 30000);
+    if (!ended) return;
+    if (!/Another screen reader process/.test(output)) throw new Error(`Orca ended at its start: ${output}`);
+  }
+}
+
 async function startDesktop(root, url) {
   const { home, run, profile } = makeHome(root);
   const env = {
@@ -113,11 +137,8 @@ async function startDesktop(root, url) {
                                              '--socket-path', join(run, 'speech-dispatcher', 'speechd.sock')], { env });
   await waitFor(() => existsSync(join(run, 'speech-dispatcher', 'speechd.sock')), 'speech-dispatcher');
   const debug = join(root, 'orca.out');
-  const orca = startDetached(Tools.orca, [`--debug-file=${debug}`], { env, stdio: ['ignore', 'ignore', 'pipe'] });
-  let orcaErrors = '';
-  orca.stderr.on('data', (d) => { orcaErrors += d; });
   const speech = new Speech(debug);
-  await waitFor(() => speech.all().some((u) => u.text === 'Screen reader on.'), `Orca to start (${orcaErrors})`, 30000);
+  await startOrca(env, debug, speech);
   // The browser with the page; the X input focus on its window, as a window
   // manager gives a new window (no click).
   startDetached(Tools['firefox-esr'], ['--no-remote', '--profile', profile, url], { env });
@@ -244,15 +265,20 @@ if (lacking) {
 
 const root = mkdtempSync(join(tmpdir(), 'biorhythm-orca-'));
 const { server, url } = await serveSite(siteDir);
-let failed = false;
+let failed = false, skipped = false;
 let log = [];
 try {
   const session = await startDesktop(root, url);
   log = await Scenarios[scenarioName](session);
   console.log(`ok ${scenarioName} with Orca`);
 } catch (error) {
-  failed = true;
-  console.log(`FAILED ${scenarioName} with Orca: ${error.stack ?? error}`);
+  if (error instanceof Skip) {
+    console.log(`skipped: ${error.message}`);
+    skipped = true;
+  } else {
+    failed = true;
+    console.log(`FAILED ${scenarioName} with Orca: ${error.stack ?? error}`);
+  }
 } finally {
   if (process.env.BIORHYTHM_SAY_HEARD || failed) {
     const all = new Speech(join(root, 'orca.out')).all();
@@ -265,4 +291,4 @@ try {
   if (process.env.BIORHYTHM_ORCA_KEEP) console.log(`kept ${root}`);
   else rmSync(root, { recursive: true, force: true });
 }
-process.exit(failed ? 1 : 0);
+process.exit(failed ? 1 : skipped ? Skipped : 0);
