@@ -281,6 +281,45 @@ function delays(marks) {
   row('each Delay of a typical run, ms over its length', over.join(', '), 'aim 0 to +15 ms, never short');
 }
 
+// A 128 MB paste of one line at the name prompt: from the paste event to
+// its handler's return, and to the canvas drawn with the line's echo; the
+// JavaScript heap the paste adds beside the pasted text itself.
+async function pasteFigure(session) {
+  const page = await timedPage(session);
+  await waitForRead(page, 1, 30000);
+  await typeLine(page, '');
+  await waitForRead(page, 2);
+  const cdp = await page.createCDPSession();
+  const heap = async () => {
+    await cdp.send('HeapProfiler.collectGarbage');
+    const { metrics } = await cdp.send('Performance.getMetrics');
+    return metrics.find((m) => m.name === 'JSHeapUsedSize').value;
+  };
+  await cdp.send('Performance.enable');
+  await page.evaluate(() => { window.pasted = 'Abc Défghijklmnopqrstuvwxyz '.repeat(4793491).slice(0, 128 << 20); });
+  const before = await heap();
+  await timing(page);
+  const handled = await page.evaluate(() => {
+    const data = new DataTransfer();
+    data.setData('text/plain', window.pasted);
+    const paste = new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true });
+    const began = performance.now();
+    document.getElementById('typing').dispatchEvent(paste);
+    return [began, performance.now()];
+  });
+  const right = (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'JSHeapUsedSize').value;
+  await sleep(500);
+  const drawn = (await timing(page)).find((m) => m.kind === 'P');
+  const after = await heap();
+  const mb = (bytes) => `${(bytes / 1048576).toFixed(1)} MB`;
+  row('128 MB paste: event to its handler done', ms(handled[1] - handled[0]), 'aim < 1000 ms');
+  row('128 MB paste: event to the echo drawn', drawn ? ms(drawn.at - handled[0]) : 'not drawn', 'aim < 1000 ms');
+  row('128 MB paste: JS heap added, right after it', mb(right - before), 'aim: the text\'s one copy (256 MB) at most');
+  row('128 MB paste: JS heap added, kept', mb(after - before), 'aim: about 0');
+  await cdp.detach();
+  await page.close();
+}
+
 siteBytes();
 // The site with the one-pixel page beside it, so that both come from one server.
 const site = mkdtempSync(join(tmpdir(), 'biorhythm-bench-site-'));
@@ -310,6 +349,7 @@ try {
   await waitForEnd(page, 30000);
   await timing(page);
   delays(page.kept);
+  await pasteFigure(session);
 } finally {
   await session.close();
 }

@@ -135,7 +135,7 @@
   // way); otherwise below it, the screen leaving room for the heading's row
   // and the printer's bar where that costs it no factor (not on a phone on
   // its side). The guide is open beside, folded below.
-  const sideWidth = $('side').offsetWidth;  // measured beside, as the page starts
+  const sideWidth = $('printer').offsetWidth;  // the column beside, measured as the page starts
   const BigScreen = 800;
   let placed = null;
   function placePaper() {
@@ -236,10 +236,26 @@
     const rect = range.getBoundingClientRect(), box = paper.getBoundingClientRect();
     paper.scrollTop += rect.top - box.top - parseFloat(getComputedStyle(paper).paddingTop);
     $('printer').scrollIntoView({ block: 'nearest' });
+    toQuestion.hidden = screenShown();
     jobStart = null;
     notices.push(`The report was printed on the paper below the printer switch: ${lines} lines. ` +
         'A is high, B above the median, * at the median, C below, D low.');
   }
+
+  // Where the paper in view pushed the screen and its question out of it (a
+  // phone on its side), a link beside the printer switch leads back.
+  const toQuestion = $('to-question');
+  function screenShown() {
+    const r = box.getBoundingClientRect();
+    return r.top >= -1 && r.bottom <= innerHeight + 1;
+  }
+  new IntersectionObserver(() => { if (screenShown()) toQuestion.hidden = true; }, { threshold: [0.5, 0.9, 0.99, 1] })
+    .observe(box);
+  toQuestion.addEventListener('click', (event) => {
+    event.preventDefault();
+    $('monitor').scrollIntoView({ block: 'nearest' });
+    focusTyping();
+  });
 
   $('print').addEventListener('click', () => window.print());
   $('save-paper').addEventListener('click', () => download(new Blob(printed, { type: 'text/plain' }), 'biorhythm-report.txt'));

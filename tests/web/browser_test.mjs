@@ -482,6 +482,12 @@ const Scenarios = {
       page = await openPage(session, { width: phone.width, height: phone.height, deviceScaleFactor: 3,
                                        isMobile: true, hasTouch: true, isLandscape: !phone.upright });
       page.crispOnly = phone.upright;
+      // The guide is folded on a phone; its first step, to tap the screen,
+      // shows beside it (in view under the screen where the screen leaves room).
+      check(await page.evaluate(() => !document.getElementById('guide').open &&
+                                       document.getElementById('tap-hint').offsetHeight > 0) &&
+            (!phone.upright || await inView(page, '#tap-hint')),
+            `a ${phone.width} x ${phone.height} phone: the tap hint is hidden with the guide folded`);
       const box = await page.$eval('#screen', (c) => { const r = c.getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; });
       await page.touchscreen.tap(box[0], box[1]);
       check(await page.evaluate(() => document.activeElement.id) === 'typing', 'a tap did not focus the text field');
@@ -530,6 +536,9 @@ const Scenarios = {
     await checkEnd(page, expected, 0);
     await checkTableAgainstReport(page, expected.lpt1);
     const tree = await accessibilityTree(page);
+    // The page's heading comes before the program in reading order.
+    const order = tree.find((n) => tree.role(n) === 'heading' || tree.name(n) === "The program's screen").map(tree.name);
+    check(order[0] === 'Biorhythm' && order[1] === "The program's screen", `the reading order is ${JSON.stringify(order)}`);
     const said = tree.children(tree.find((n) => tree.role(n) === 'log')[0]).map(tree.text);
     // One entry a step, each said once: the typed lines nowhere.
     check(JSON.stringify(said) === JSON.stringify(steps), `the log holds ${JSON.stringify(said)}, not ${JSON.stringify(steps)}`);
@@ -580,6 +589,17 @@ const Scenarios = {
       check(firstLine.inPaper && firstLine.top >= 0 && firstLine.bottom <= size.height,
             `${what}: the report's first line is out of view (${firstLine.top} to ${firstLine.bottom})`);
       check(firstLine.size >= 12, `${what}: the paper's text is ${firstLine.size} px`);
+      // The screen with its question in view, or a link in view that leads
+      // back to it (and only then).
+      const [screenShown, linkShown] = [await inView(page, '#screen-box'), await inView(page, '#to-question')];
+      check(screenShown !== linkShown, `${what}: after printing the screen is ${screenShown ? '' : 'not '}in view, ` +
+            `the link back to it ${linkShown ? '' : 'not '}in view`);
+      if (linkShown) {
+        await page.click('#to-question');
+        await page.waitForFunction(() => document.getElementById('to-question').hidden, { timeout: 5000 });
+        check(await inView(page, '#screen-box') && await page.evaluate(() => document.activeElement.id) === 'typing',
+              `${what}: the link does not lead back to the screen and its typing field`);
+      }
       check(await page.evaluate(() => document.activeElement.id) === 'typing', `${what}: the screen lost the focus`);
       await typeLine(page, 'N');
       await waitForEnd(page);
@@ -599,6 +619,10 @@ const Scenarios = {
       { target: '#screen', text: megabyte, lines: ['', megabyte, ...TypicalLines.slice(2)], after: TypicalLines.slice(2) },
       { target: '#typing', text: megabyte, lines: ['', megabyte, ...TypicalLines.slice(2)], after: TypicalLines.slice(2) },
       { target: '#screen', text: 'Sample\r\n11 20 1955\n7 1994\n', lines: TypicalLines, after: TypicalLines.slice(4) },
+      // 128 MB in one line, then two lines more: the line is cut before it
+      // is split into keys, and the lines after it type ahead.
+      { target: '#typing', huge: { unit: 'Abc Défghijklmnopqrstuvwxyz ', bytes: 128 << 20, then: '\n11 20 1955\n7 1994\n' },
+        lines: ['', megabyte, ...TypicalLines.slice(2)], after: TypicalLines.slice(4) },
     ];
     let page;
     for (const c of cases) {
@@ -606,14 +630,15 @@ const Scenarios = {
       page = await openPage(session, Desk);
       await typeAtPrompts(page, [''], expected.reads);
       await waitForRead(page, 2);
-      await page.evaluate((selector, text) => {
+      await page.evaluate((selector, text, huge) => {
+        if (huge) text = huge.unit.repeat(Math.ceil(huge.bytes / huge.unit.length)).slice(0, huge.bytes) + huge.then;
         const data = new DataTransfer();
         data.setData('text/plain', text);
         const paste = new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true });
         // Some engines leave a made-up paste without the data: give it.
         if (paste.clipboardData?.getData('text/plain') !== text) Object.defineProperty(paste, 'clipboardData', { value: data });
         document.querySelector(selector).dispatchEvent(paste);
-      }, c.target, c.text);
+      }, c.target, c.text ?? '', c.huge ?? null);
       if (c.text === megabyte) await page.keyboard.press('Enter');
       const first = c.lines.length - c.after.length + 1;
       await typeAtPrompts(page, c.after, expected.reads.slice(first - 1), { firstRead: first });
@@ -742,6 +767,8 @@ const Scenarios = {
   // browser without WebAssembly.
   async page(session) {
     const page = await openPage(session);
+    check(await page.evaluate(() => document.getElementById('tap-hint').offsetHeight === 0),
+          'the phone\'s tap hint shows with a mouse');
     await page.evaluate(() => {
       window.prevented = [];
       addEventListener('keydown', (e) => window.prevented.push(`${e.key}:${e.defaultPrevented}`));

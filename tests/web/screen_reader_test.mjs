@@ -169,6 +169,19 @@ const wordsOf = (text) => text.split(/\s+/).filter((w) => /[A-Za-z0-9]/.test(w))
 // What Orca's key echo says for a typed key: the character, or the key's name.
 const KeyEcho = /^(.|space|return|left shift|right shift|shift|backspace)$/i;
 
+// How long espeak-ng takes to say these utterances at its default rate (its
+// WAV output's length), where its command is there; else nothing.
+function spokenSeconds(texts) {
+  if (!existsSync('/usr/bin/espeak-ng')) return '';
+  let seconds = 0;
+  for (const text of texts) {
+    const wav = spawnSync('/usr/bin/espeak-ng', ['-s', String(WordsAMinute), '--stdout', text], { maxBuffer: 1 << 26 }).stdout;
+    if (!wav || wav.length < 44) return '';
+    seconds += (wav.length - 44) / (wav.readUInt32LE(28));  // data bytes / bytes a second
+  }
+  return `, ${seconds.toFixed(1)} s as espeak-ng says it`;
+}
+
 // Keys as real X events, at a typist's pace (Orca echoes each).
 function typeKeys(env, line) {
   if (line) spawnSync(Tools.xdotool, ['type', '--delay', '150', line], { env });
@@ -217,15 +230,25 @@ const Scenarios = {
     const steps = spokenSteps(headlessTranscript(headless, linesInput(TypicalLines)), { lpt1: expected.lpt1 });
     const log = [];
     const last = await runLines(session.speech, session.env, TypicalLines, steps, log);
+    // At load, before any key: the focus on an editable field, which puts
+    // Orca in focus mode by itself (typed keys go to the page, not to Orca).
+    const load = log[0].heard.map((u) => u.text);
+    check(load.includes('Focus mode') && load.some((t) => / entry\.$/.test(t)),
+          `at load Orca is not in focus mode on an entry: ${JSON.stringify(load)}`);
     const end = await hear(session.speech, last, steps[TypicalLines.length], 'the end');
     log.push({ step: 'end', heard: end });
+    // The focus moved: said in at most 8 words (Orca's own mode change aside).
+    const focusSaid = end.filter((u) => u.text !== steps[TypicalLines.length] && !KeyEcho.test(u.text) &&
+                                        !/^(Browse|Focus) mode$/.test(u.text));
+    check(focusSaid.every((u) => wordsOf(u.text) <= 8), `the focus change at the end is said as ${JSON.stringify(focusSaid)}`);
     // The name reached the program: it says so at the birth date's step.
     check(steps[3].includes("This is Sample's birth date: (11/20/1955)"), 'the program did not get the name');
     // The chart, from the Enter after the month to the end of its question.
     const chart = log[4].heard, enter = chart.findIndex((u) => /^return$/i.test(u.text));
     const spoken = chart.slice(enter).map((u) => u.text);
     const words = spoken.reduce((n, t) => n + wordsOf(t), 0);
-    console.log(`the chart: ${words} words, ${(words * 60 / WordsAMinute).toFixed(1)} s at ${WordsAMinute} words a minute`);
+    console.log(`the chart: ${words} words, ${(words * 60 / WordsAMinute).toFixed(1)} s at ${WordsAMinute} words a minute` +
+                `${spokenSeconds(spoken)}: ${JSON.stringify(spoken)}`);
     check(words <= 40, `the chart takes ${words} words: ${JSON.stringify(spoken)}`);
     check(end.some((u) => /To start again, press Enter\./.test(u.text)), 'the end says nothing of starting again');
     check(end.some((u) => /^Start again push button\.?$/.test(u.text)), 'the focus is not on "Start again"');
