@@ -22,8 +22,15 @@ char Line[512];
 std::size_t LineLength = 0;
 struct sigaction Before {};
 
+// The children the program had when the watchdog was armed (given it at its
+// start, before the exec): not the start-up's, so not the watchdog's to end.
+constexpr int GivenLimit = 256;
+pid_t Given[GivenLimit];
+int GivenCount = 0;
+
 // The parent's pid in /proc/PID/stat, whose second field (the name, in
-// parentheses) may hold anything: the fields after its last ')'. -1 if unread.
+// parentheses) may hold anything: the fields after its last ')'. -1 if
+// unread. Raw system calls only.
 pid_t ParentIn(const char* statPath) {
   int fd = open(statPath, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return -1;
@@ -32,17 +39,16 @@ pid_t ParentIn(const char* statPath) {
   close(fd);
   if (n <= 0) return -1;
   text[n] = '\0';
-  char* after = std::strrchr(text, ')');
+  const char* after = std::strrchr(text, ')');
   if (!after || after[1] != ' ' || !after[2] || after[3] != ' ') return -1;
   pid_t parent = 0;
   for (const char* c = after + 4; *c >= '0' && *c <= '9'; ++c) parent = parent * 10 + (*c - '0');
   return parent;
 }
 
-// What a library started during the start-up and waits on: D-Bus's
-// autolaunch runs dbus-launch, which connects to the same stalled X server
-// and would wait on it after the program is gone. Raw system calls only.
-void KillChildren() {
+// Calls found(pid) for each child of the program. Raw system calls only.
+template <typename Found>
+void ForEachChild(Found found) {
   int proc = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (proc < 0) return;
   pid_t self = getpid();
@@ -59,10 +65,21 @@ void KillChildren() {
       std::size_t length = 6;
       for (const char* d = entry->d_name; *d && length < sizeof path - 6; ++d) path[length++] = *d;
       std::memcpy(path + length, "/stat", 6);
-      if (ParentIn(path) == self) kill(pid, SIGKILL);
+      if (ParentIn(path) == self) found(pid);
     }
   }
   close(proc);
+}
+
+// What a library started during the start-up and waits on: D-Bus's
+// autolaunch runs dbus-launch, which connects to the same stalled X server
+// and would wait on it after the program is gone.
+void KillChildren() {
+  ForEachChild([](pid_t pid) {
+    for (int i = 0; i < GivenCount; ++i)
+      if (Given[i] == pid) return;
+    kill(pid, SIGKILL);
+  });
 }
 
 // Async-signal-safe: write, the ending actions (themselves safe), the
@@ -84,6 +101,10 @@ void SetTimer(int ms) {
 }  // namespace
 
 void StartStartWatchdog(int ms, const char* reason) {
+  GivenCount = 0;
+  ForEachChild([](pid_t pid) {
+    if (GivenCount < GivenLimit) Given[GivenCount++] = pid;
+  });
   LineLength = std::min(std::strlen(reason), sizeof Line - 1);
   std::memcpy(Line, reason, LineLength);
   Line[LineLength++] = '\n';

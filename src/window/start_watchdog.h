@@ -7,8 +7,10 @@
 
 // Arms the watchdog: unless StopStartWatchdog runs within ms, the process
 // writes reason as one line on standard error, runs the ending signals'
-// actions (ending_signals.h: nothing of the program's is left behind) and
-// ends with exit code 1. Uses SIGALRM and the real-time interval timer.
+// actions (ending_signals.h), kills the children started since it was armed
+// (a library's helper waiting on the same server: nothing of the program's
+// is left behind) and ends with exit code 1. Uses SIGALRM and the
+// real-time interval timer.
 void StartStartWatchdog(int ms, const char* reason);
 // Disarms it; the timer and SIGALRM are as they were before.
 void StopStartWatchdog();

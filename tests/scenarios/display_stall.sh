@@ -3,7 +3,8 @@
 # the start-up probe and then never answers again (a remote X over a link
 # that died: tests/scenarios/lib/fake_display.py stall). The start-up ends
 # within 10 s with exit code 1 and one line on standard error, nothing on
-# standard output, and leaves nothing behind: no process, no file.
+# standard output, and leaves nothing behind: no process, no file. A child
+# the program was given at its start is not the watchdog's to end.
 # argv: biorhythm biorhythm-headless. Exit 77 when Xvfb or xdotool is missing.
 set -u
 source "$(dirname "$0")/lib/xvfb.sh"
@@ -20,9 +21,16 @@ fake_display=$(head -n1 fake.txt)
 [ -S "/tmp/.X11-unix/X${fake_display#:}" ] || fail "the fake server: $(cat fake.txt)"
 
 start=$(date +%s%N)
+# The program is given a child of its own at its start (a process started
+# before the exec): the watchdog ends what the start-up started, not that.
 (cd run && exec env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR DISPLAY="$fake_display" \
-  BIORHYTHM_STALL_TEST=$$ timeout 30 "$program" </dev/null >../out.txt 2>../err.txt)
+  BIORHYTHM_STALL_TEST=$$ timeout 30 sh -c 'env -u BIORHYTHM_STALL_TEST sleep 60 & echo $! >../kept.pid; exec "$0"' \
+  "$program" </dev/null >../out.txt 2>../err.txt)
 code=$?
+kept=$(cat kept.pid)
+# Alive, not a zombie (which kill -0 would take for alive).
+ps -o stat= -p "$kept" | grep -qv '^Z' || fail "the child the program was given at its start was killed"
+kill "$kept"
 ms=$((($(date +%s%N) - start) / 1000000))
 echo "a server that stalls after the probe: exit $code after $ms ms: $(cat err.txt)"
 [ "$code" -eq 1 ] || fail "exit code $code, expected 1 (124: still hanging at 30 s)"
