@@ -296,7 +296,8 @@ async function pasteFigure(session) {
     return metrics.find((m) => m.name === 'JSHeapUsedSize').value;
   };
   await cdp.send('Performance.enable');
-  await page.evaluate(() => { window.pasted = 'Abc Défghijklmnopqrstuvwxyz '.repeat(4793491).slice(0, 128 << 20); });
+  // 32 characters 4 Mi times: 128 Mi characters, 256 MB as UTF-16 (é).
+  await page.evaluate(() => { window.pasted = 'Abc Défghijklmnopqrstuvwxyz 1234'.repeat(1 << 22); });
   const before = await heap();
   await timing(page);
   const handled = await page.evaluate(() => {
@@ -314,8 +315,8 @@ async function pasteFigure(session) {
   const mb = (bytes) => `${(bytes / 1048576).toFixed(1)} MB`;
   row('128 MB paste: event to its handler done', ms(handled[1] - handled[0]), 'aim < 1000 ms');
   row('128 MB paste: event to the echo drawn', drawn ? ms(drawn.at - handled[0]) : 'not drawn', 'aim < 1000 ms');
-  row('128 MB paste: JS heap added, right after it', mb(right - before), 'aim: the text\'s one copy (256 MB) at most');
-  row('128 MB paste: JS heap added, kept', mb(after - before), 'aim: about 0');
+  row('128 MB paste: JS heap added, right after it', mb(right - before), 'aim: the text\'s copy (256 MB) at most');
+  row('128 MB paste: JS heap added, kept after a collection', mb(after - before), 'aim: about 0');
   await cdp.detach();
   await page.close();
 }
