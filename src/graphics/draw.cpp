@@ -247,10 +247,11 @@ void GetImage(int x1, int y1, int x2, int y2, void* buffer) {
   Put32(out, width);
   Put32(out + 4, height);
   out += ImageHeaderBytes;
+  const uint8_t* page = ActivePage();
   for (std::size_t r = 0; r < height; ++r)
     for (std::size_t c = 0; c < width; ++c) {
       int64_t x = left + static_cast<int64_t>(c), y = top + static_cast<int64_t>(r);
-      *out++ = OnScreen(x, y) ? ActivePage()[y * ScreenWidth + x] : 0;
+      *out++ = OnScreen(x, y) ? page[y * ScreenWidth + x] : 0;
     }
 }
 
@@ -262,12 +263,13 @@ void PutImage(int x, int y, const void* buffer, int op) {
   const unsigned char* in = static_cast<const unsigned char*>(buffer);
   int64_t width = Read32(in), height = Read32(in + 4);
   in += ImageHeaderBytes;
+  uint8_t* page = ActivePage();
   for (int64_t r = 0; r < height; ++r)
     for (int64_t c = 0; c < width; ++c) {
       uint8_t source = *in++;
       int64_t px = x + c, py = y + r;
       if (!OnScreen(px, py)) continue;
-      uint8_t& pixel = ActivePage()[py * ScreenWidth + px];
+      uint8_t& pixel = page[py * ScreenWidth + px];
       pixel = Combine(op, pixel, source);
     }
 }
