@@ -213,6 +213,13 @@ async function runLines(speech, env, lines, steps, log) {
     if (i > 0) check(others.length === 0, `step ${i + 1}: Orca also said ${JSON.stringify(others.map((u) => u.text))}`);
     const times = heard.filter((u) => u.text === steps[i]).length;
     check(times === 1, `step ${i + 1}: "${steps[i]}" was said ${times} times`);
+    // Before the step's words, the echo of the line typed, key by key, once.
+    if (i > 0) {
+      const echo = heard.slice(0, heard.findIndex((u) => u.text === steps[i])).map((u) => u.text)
+        .filter((t) => !/shift$/i.test(t));
+      const keys = [...lines[i - 1]].map((c) => (c === ' ' ? 'space' : c)).concat('return');
+      check(JSON.stringify(echo) === JSON.stringify(keys), `step ${i + 1}: the line typed was heard as ${JSON.stringify(echo)}`);
+    }
     from = speech.all().length;
     typeKeys(env, lines[i]);
   }
@@ -242,7 +249,8 @@ const Scenarios = {
                                         !/^(Browse|Focus) mode$/.test(u.text));
     check(focusSaid.every((u) => wordsOf(u.text) <= 8), `the focus change at the end is said as ${JSON.stringify(focusSaid)}`);
     // The name reached the program: it says so at the birth date's step.
-    check(steps[3].includes("This is Sample's birth date: (11/20/1955)"), 'the program did not get the name');
+    check(log[3].heard.some((u) => u.text.startsWith("This is Sample's birth date: (11/20/1955)")),
+          'the program did not get the name');
     // The chart, from the Enter after the month to the end of its question.
     const chart = log[4].heard, enter = chart.findIndex((u) => /^return$/i.test(u.text));
     const spoken = chart.slice(enter).map((u) => u.text);
@@ -266,7 +274,8 @@ const Scenarios = {
     const steps = spokenSteps(headlessTranscript(headless, linesInput(lines)));
     const log = [];
     const last = await runLines(session.speech, session.env, lines, steps, log);
-    check(/Incorrect month given/.test(steps[3]), 'the refused month was not said');
+    check(log[3].heard.some((u) => /Incorrect month given, please try again: Please enter your date of birth/.test(u.text)),
+          'the refused month and the prompt again were not said');
     const end = await hear(session.speech, last, steps[lines.length], 'the end');
     log.push({ step: 'end', heard: end });
     return log;
