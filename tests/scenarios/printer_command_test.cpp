@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -376,5 +377,38 @@ TEST_P(CommandUnderATerminal, NeitherStopsItNorTakesIt) {
 
 INSTANTIATE_TEST_SUITE_P(Commands, CommandUnderATerminal, ::testing::ValuesIn(TerminalCases),
                          [](const auto& c) { return std::string(c.param.Name); });
+
+// ---- No process to be had ----
+
+// The program as a user of its own that may run no second process
+// (RLIMIT_NPROC 1: root is not held to it): the command cannot be started.
+// That report fails with the printer's line, and the run goes on to N.
+TEST(PrinterCommand, ACommandThatCannotBeStartedFailsThatReportAlone) {
+  if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0 || access("/usr/bin/prlimit", X_OK) != 0)
+    GTEST_SKIP() << "needs root, setpriv and prlimit to run the program as a user held to a process limit";
+  std::string dir = MakeRunFolder();
+  ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+  // The build folder may be closed to that user (a clone under /root).
+  const std::string copy = dir + "/biorhythm-headless";
+  std::filesystem::copy_file(HeadlessBinary(), copy);
+  LiveRun run = StartLive(
+      {"/usr/bin/setpriv", "--reuid=64124", "--regid=64124", "--clear-groups", "--", "/usr/bin/prlimit", "--nproc=1",
+       "--", copy, "--frames", "frames", "--trace", "trace.txt", "--printer", "|" + TellGroup + "cat >paper.txt"},
+      dir, "trace.txt");
+  ASSERT_GT(run.Pid, 0);
+  ASSERT_TRUE(Type(run, "\n" + SamplePass("Y") + "N\n"));
+  ASSERT_TRUE(WaitForEnd(run, 20000));
+  EXPECT_EQ(ExitCode(run), 0) << "status " << run.Status << ": " << ReadWholeFile(dir + "/stderr.txt");
+  std::vector<std::string> reads;
+  for (const ::TraceLine& line : ReadTrace(dir + "/trace.txt"))
+    if (line.Kind == "read") reads.push_back(line.Frame);
+  ASSERT_EQ(reads.size(), 6u);
+  Frame question = LoadFrame(dir + "/frames/" + reads[5]);
+  EXPECT_TRUE(ShowsClosingQuestion(question));
+  EXPECT_TRUE(ShowsPrinterMessage(question));
+  EXPECT_FALSE(std::filesystem::exists(dir + "/group.txt")) << "the command ran: the limit held nothing back";
+  EXPECT_EQ(ReadWholeFile(dir + "/stderr.txt"), "");
+  if (!::testing::Test::HasFailure()) std::filesystem::remove_all(dir);
+}
 
 }  // namespace
