@@ -1,8 +1,28 @@
-# service_worker.cmake -- writes the site's sw.js from its template (cmake -P,
-# at build time, once every other file of the site is made): the list of the
-# files it keeps, and a version that is the digest of their contents, so that
-# each build with any change is a new worker.
+# service_worker.cmake -- the site's last step (cmake -P, at build time, once
+# every other file of the site is made). First index.html names the build in
+# each address it loads (page.css?v=DIGEST, ...: the digest of every other
+# file), so that a browser's own caches, its HTTP cache and Firefox's cache
+# of style sheets among them, never hand one build's page another build's
+# files. Then sw.js from its template: the list of the files it keeps, and a
+# version that is the digest of their contents, so that each build with any
+# change is a new worker.
 # -DTEMPLATE=sw.js -DOUTPUT=site/sw.js -DSITE_DIR=site -DFILES="a;b;..."
+set(asset_digests "")
+foreach(name ${FILES})
+  if(NOT name STREQUAL "index.html")
+    file(SHA256 ${SITE_DIR}/${name} digest)
+    string(APPEND asset_digests "${name} ${digest}\n")
+  endif()
+endforeach()
+string(SHA256 assets "${asset_digests}")
+string(SUBSTRING ${assets} 0 16 ASSET_VERSION)
+file(READ ${SITE_DIR}/index.html page)
+string(REGEX REPLACE "(page\\.css|screen\\.js|biorhythm\\.js|page\\.js|biorhythm\\.wasm)(\\?v=[0-9a-f]+)?([\"'])"
+       "\\1?v=${ASSET_VERSION}\\3" stamped "${page}")
+if(NOT stamped STREQUAL page)
+  file(WRITE ${SITE_DIR}/index.html "${stamped}")
+endif()
+
 set(digests "")
 set(quoted "")
 foreach(name ${FILES})

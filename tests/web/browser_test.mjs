@@ -738,7 +738,9 @@ const Scenarios = {
         await page.close();
         // The next build: each of the three files says so, and the worker is another.
         const edit = (name, change) => writeFileSync(join(site, name), change(readFileSync(join(site, name), 'utf8')));
-        edit('index.html', (text) => text.replace('<head>', '<head>\n<meta name="site-build" content="next">'));
+        // As a build does, the page names the build in the addresses it loads.
+        edit('index.html', (text) => text.replace('<head>', '<head>\n<meta name="site-build" content="next">')
+          .replace(/\?v=\w+/g, '?v=next'));
         edit('page.css', (text) => `${text}:root { --site-build: next; }\n`);
         edit('page.js', (text) => `${text}window.SiteBuild = 'next';\n`);
         edit('sw.js', (text) => text.replace(/const Version = '[0-9a-f]+'/, "const Version = 'next'"));
@@ -752,7 +754,8 @@ const Scenarios = {
         await checkNoProblems(page);
         await page.close();
         page = await visit();
-        check(await page.evaluate(build) === 'next,next,next', `${cacheControl}: the next visit does not run the new build whole`);
+        const after = await page.evaluate(build);
+        check(after === 'next,next,next', `${cacheControl}: the next visit does not run the new build whole (${after})`);
         await checkNoProblems(page);
         await page.close();
       } finally {
