@@ -391,8 +391,12 @@ TEST(PrinterCommand, ACommandThatCannotBeStartedFailsThatReportAlone) {
   // The build folder may be closed to that user (a clone under /root).
   const std::string copy = dir + "/biorhythm-headless";
   std::filesystem::copy_file(HeadlessBinary(), copy);
+  // Under the sanitizers the leak check at exit needs a thread of its own,
+  // which the limit does not allow: it is left out for this run alone.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  std::string noLeakCheck = std::string("ASAN_OPTIONS=") + (sanitizer ? sanitizer : "") + ":detect_leaks=0";
   LiveRun run = StartLive(
-      {"/usr/bin/setpriv", "--reuid=64124", "--regid=64124", "--clear-groups", "--", "/usr/bin/prlimit", "--nproc=1",
+      {"/usr/bin/env", noLeakCheck, "/usr/bin/setpriv", "--reuid=64124", "--regid=64124", "--clear-groups", "--", "/usr/bin/prlimit", "--nproc=1",
        "--", copy, "--frames", "frames", "--trace", "trace.txt", "--printer", "|" + TellGroup + "cat >paper.txt"},
       dir, "trace.txt");
   ASSERT_GT(run.Pid, 0);
