@@ -70,13 +70,7 @@ void FuzzDisplayStart(const uint8_t* keys, std::size_t size, int64_t clockLimitM
 
 std::size_t FuzzKeysLeft() { return Fuzz.Size - Fuzz.Pos; }
 
-const char* const DisplayProgramName = "biorhythm-fuzz";
-const DisplayOption DisplayOptions[] = {{nullptr, nullptr}};
-const char* const DisplayHelpAbout = "";
-const char* const DisplayHelpOptions = "";
-const char* const DisplayHelpAfter = "";
-std::string DisplaySetOption(const std::string&, const char*) { return {}; }
-void DisplayStartedFromDesktop() {}
+const char* const DisplayProgramName = "biorhythm-fuzz";  // its options: no_options.cpp
 
 bool DisplayOpen() { return true; }
 

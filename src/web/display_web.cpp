@@ -68,13 +68,7 @@ bool PostPageKeys() {
 }  // namespace
 
 const char* const DisplayProgramName = "biorhythm";
-// The page has no command line.
-const DisplayOption DisplayOptions[] = {{nullptr, nullptr}};
-const char* const DisplayHelpAbout = "";
-const char* const DisplayHelpOptions = "";
-const char* const DisplayHelpAfter = "";
-std::string DisplaySetOption(const std::string&, const char*) { return {}; }
-void DisplayStartedFromDesktop() {}
+// The page has no command line (no_options.cpp).
 
 // The page's canvas is always there.
 bool DisplayOpen() {

@@ -67,13 +67,7 @@ const std::vector<Text>& Texts() { return texts; }
 
 }  // namespace scripted
 
-const char* const DisplayProgramName = "biorhythm-test";
-const DisplayOption DisplayOptions[] = {{nullptr, nullptr}};
-const char* const DisplayHelpAbout = "";
-const char* const DisplayHelpOptions = "";
-const char* const DisplayHelpAfter = "";
-std::string DisplaySetOption(const std::string&, const char*) { return {}; }
-void DisplayStartedFromDesktop() {}
+const char* const DisplayProgramName = "biorhythm-test";  // its options: no_options.cpp
 bool DisplayOpen() { return hasDisplay; }
 void DisplayPageChanged() { ++pageChanges; }
 void DisplayWaitBegins(WaitKind kind, int ms) {
