@@ -7,7 +7,8 @@
 set -euo pipefail
 
 # The sets. Each is what one part of the work needs on top of the others.
-build_set=(build-essential cmake pkg-config libsdl2-dev libwayland-dev libx11-dev libpng-dev hershey-fonts-data help2man)
+build_set=(build-essential cmake pkg-config libsdl2-dev libwayland-dev libx11-dev libpng-dev hershey-fonts-data help2man
+           libncurses-dev nlohmann-json3-dev)   # the terminal's capabilities (libtinfo); JSON output
 window_set=(libdecor-0-plugin-1-cairo)   # the window's decorations on Wayland
 test_set=(
   libgtest-dev libgmock-dev python3 desktop-file-utils
@@ -16,6 +17,8 @@ test_set=(
   dpkg-dev fakeroot file lintian appstream man-db   # the package and its manual
   printer-driver-cups-pdf cups-client poppler-utils fonts-dejavu-core procps   # a spooler of the tests' own, its PDFs read
   orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng at-spi2-core dbus-daemon   # the page with a real screen reader
+  tmux xterm gnome-terminal ncurses-term   # the program in real terminals
+  jq   # a real reader of the JSON output (Python's csv reads the CSV)
 )
 bench_set=(libbenchmark-dev python3 xvfb xdotool valgrind linux-perf)
 fuzz_set=(clang libclang-rt-14-dev)
