@@ -47,7 +47,7 @@ void ReadCheckedInteger() {
 
 void ReadCheckedText(std::size_t maxLength) {
   std::string text = ReadText(maxLength);
-  Require(text.size() <= maxLength && text.size() <= 126);
+  Require(text.size() <= maxLength && text.size() <= ConsoleLineLength);
   for (char c : text) Require(static_cast<unsigned char>(c) >= 32);
 }
 

@@ -10,6 +10,7 @@
 
 #include "console/byte_keyboard.h"
 #include "console/key_queue.h"
+#include "platform/command_line.h"
 #include "platform/display.h"
 
 namespace {
@@ -91,7 +92,7 @@ WaitEnd DisplayWait(int64_t untilUs, int writableFd) {
 }
 
 // The text stream a page's log follows: a rub-out always has a character of
-// its line to take back, a line's echo holds at most 126 characters ("^C"
+// its line to take back, a line's echo holds at most a line's characters ("^C"
 // after them at a break), and the echo is on page 0. A breach aborts, which
 // the fuzzer reports.
 void DisplayText(TextKind kind, int page, const std::string& utf8) {
@@ -100,7 +101,7 @@ void DisplayText(TextKind kind, int page, const std::string& utf8) {
   if (kind == TextKind::Typed) {
     if (utf8.empty()) std::abort();
     Fuzz.EchoedOnLine += utf8 == "^C" ? 0 : 1;
-    if (Fuzz.EchoedOnLine > 126) std::abort();
+    if (Fuzz.EchoedOnLine > ConsoleLineLength) std::abort();
   } else if (kind == TextKind::RubOut) {
     if (Fuzz.EchoedOnLine == 0) std::abort();
     --Fuzz.EchoedOnLine;

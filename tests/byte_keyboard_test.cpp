@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/byte_keyboard.h"
-#include "platform/display.h"
+#include "console/keys.h"
 
 namespace {
 

@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/program.h"
-#include "platform/display.h"
+#include "platform/command_line.h"
+#include "platform/exit_codes.h"
 #include "platform/output_files.h"
 #include "platform/standard_streams.h"
 #include "printer/printer.h"
@@ -40,6 +42,32 @@ struct ProgramOptions {
   bool Desktop = false;     // --desktop
 };
 
+// Words wrapped to UsageWidth columns: the first line after head, the others
+// indented by indent columns; with its newline.
+std::string Wrapped(const std::string& head, const std::vector<std::string>& words, std::size_t indent) {
+  std::string text = head;
+  std::size_t lineLength = head.size();
+  for (const std::string& word : words) {
+    if (lineLength + 1 + word.size() > UsageWidth && lineLength > indent) {
+      text += "\n" + std::string(indent, ' ');
+      lineLength = indent;
+    } else if (lineLength > 0) {
+      text += " ";
+      ++lineLength;
+    }
+    text += word;
+    lineLength += word.size();
+  }
+  return text + "\n";
+}
+
+std::vector<std::string> WordsOf(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
 // "Usage: NAME [...] ..." wrapped under its first word, with its newline.
 std::string UsageText() {
   std::vector<std::string> words(std::begin(ProgramUsage), std::end(ProgramUsage));
@@ -47,17 +75,19 @@ std::string UsageText() {
     words.push_back(std::string("[") + option->Name + (option->Value ? std::string(" ") + option->Value : "") + "]");
   words.insert(words.end(), {"[--help]", "[--version]"});
   std::string head = std::string("Usage: ") + DisplayProgramName;
-  std::string text = head;
-  std::size_t lineLength = head.size();
-  for (const std::string& word : words) {
-    if (lineLength + 1 + word.size() > UsageWidth) {
-      text += "\n" + std::string(head.size(), ' ');
-      lineLength = head.size();
-    }
-    text += " " + word;
-    lineLength += 1 + word.size();
+  return Wrapped(head, words, head.size() + 1);
+}
+
+// --help's list of exit codes (exit_codes.h), a code and its meaning a line.
+std::string ExitCodesHelp() {
+  constexpr std::size_t indent = 7;
+  std::string text = "Exit codes:\n";
+  for (const ExitMeaning* meaning = ExitMeanings; meaning->Help; ++meaning) {
+    std::string code = "  " + std::to_string(meaning->Code);
+    code.resize(indent - 1, ' ');
+    text += Wrapped(code, WordsOf(meaning->Help), indent);
   }
-  return text + "\n";
+  return text;
 }
 
 [[noreturn]] void UsageError(const std::string& why) {
@@ -76,6 +106,7 @@ std::string UsageText() {
   std::printf("%s\n%s\n", UsageText().c_str(), DisplayHelpAbout);
   std::printf("Options:\n%s%s  --help, --version\n", ProgramHelpOptions, DisplayHelpOptions);
   if (*DisplayHelpAfter) std::printf("\n%s", DisplayHelpAfter);
+  std::printf("\n%s", ExitCodesHelp().c_str());
   ExitAfterPrinting(DisplayProgramName);
 }
 

@@ -2,34 +2,18 @@
 // touches only the keyboard record it is given.
 #include "console/byte_keyboard.h"
 
-#include "platform/display.h"
+#include <string_view>
 
-namespace {
-
-// An ASCII character as a key: the control bytes of the contract, printable
-// ASCII itself; other control characters are no key.
-int KeyOfAscii(int c) {
-  switch (c) {
-    case '\n':
-    case '\r': return KeyEnter;
-    case 0x08:
-    case 0x7F: return KeyBackspace;
-    case 0x1B: return KeyEscape;
-    case 0x01: return KeyCtrlA;
-    case 0x04: return KeyCtrlD;
-    case 0x06: return KeyCtrlF;
-    case 0x13: return KeyCtrlS;
-    case 0x03: return KeyBreak;
-    default: return c >= 32 ? c : KeyNone;
-  }
-}
-
-}  // namespace
+#include "console/keys.h"
 
 int KeyOfByte(ByteKeyboard& keyboard, unsigned char byte) {
+  // A byte that starts a character, or one that cannot continue it, begins
+  // the character anew, as the reader does.
+  if (keyboard.Utf8.Needed == 0 || (byte & 0xC0) != 0x80) keyboard.Length = 0;
+  if (keyboard.Length < 4) keyboard.Bytes[keyboard.Length++] = static_cast<char>(byte);
   int32_t c = Utf8Feed(keyboard.Utf8, byte);
   if (c == Utf8Incomplete) return KeyNone;
-  if (c < 0x80) return KeyOfAscii(c);
-  int code = Cp437FromUnicode(static_cast<char32_t>(c));
-  return code < 0 ? KeyNone : code;
+  std::string_view character(keyboard.Bytes, static_cast<std::size_t>(keyboard.Length));
+  keyboard.Length = 0;
+  return KeyOf(character, false);
 }

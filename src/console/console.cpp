@@ -10,18 +10,16 @@
 #include <cstring>
 
 #include "console/key_queue.h"
+#include "console/keys.h"
 #include "platform/cp437.h"
 #include "platform/display.h"
 #include "platform/framebuffer.h"
 
 namespace {
 
-// Faithful: the console's limits: a typed line holds 126 characters (those
-// beyond are ignored, echo and all), and only a number's first 32 count.
-constexpr std::size_t MaxLineLength = 126;  // characters of a line, CR LF not counted
+// Faithful: only a number's first 32 characters count (a line's length is
+// ConsoleLineLength).
 constexpr std::size_t MaxTokenLength = 32;  // characters of a number token that count
-constexpr int FirstCharacter = 32;          // key codes typed as characters: code page 437
-constexpr int LastCharacter = 255;
 constexpr char CarriageReturn = 13;
 constexpr char LineFeed = 10;
 
@@ -106,7 +104,7 @@ int NextTypedKey() {
 }
 
 void AppendChar(std::string& typed, char ch) {
-  if (typed.size() >= MaxLineLength) return;
+  if (typed.size() >= ConsoleLineLength) return;
   typed.push_back(ch);
   EchoChar(static_cast<unsigned char>(ch));
   DisplayText(TextKind::Typed, 0, Utf8FromCp437(std::string(1, ch)));
@@ -124,7 +122,7 @@ void RecallPrevious(std::string& typed, bool all) {
   do {
     if (typed.size() >= Console.Previous.size()) return;
     AppendChar(typed, Console.Previous[typed.size()]);
-  } while (all && typed.size() < MaxLineLength);
+  } while (all && typed.size() < ConsoleLineLength);
 }
 
 // Applies one editing key; true when the line is complete.
@@ -145,7 +143,7 @@ bool EditLine(std::string& typed, int key) {
       // Faithful: every character of the set from the blank up, 127 (the
       // house) included; other control keys are ignored. A character is one
       // byte of the line, so Ctrl-D and Ctrl-F recall characters.
-      if (key >= FirstCharacter && key <= LastCharacter) AppendChar(typed, static_cast<char>(key));
+      if (key >= FirstCharacterKey && key <= LastCharacterKey) AppendChar(typed, static_cast<char>(key));
       break;
   }
   return false;

@@ -5,10 +5,16 @@
 // read does nothing and returns at once (0, empty text, 26, nothing consumed).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 constexpr int ConsoleColumns = 80;
+// Faithful: a typed line holds 126 characters, CR LF not counted; those
+// beyond are ignored, echo and all: the PC console's line buffer, 128 bytes
+// with the line end, which every entry's answer fits. The key queue, a
+// paste's cut and the page take it from here.
+constexpr std::size_t ConsoleLineLength = 126;
 constexpr int ConsoleRows = 25;
 constexpr uint8_t ConsoleColour = 7;  // light grey: the echo's colour
 constexpr char EndOfFileChar = 26;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "platform/cp437.h"
 #include "platform/display.h"
 
 namespace {
@@ -19,6 +20,26 @@ void PostKey(int key) {
   if (key == KeyNone) return;
   if (Keys.size() < KeyQueueLimit) Keys.push_back(key);
   else if (key == KeyBreak) Keys.back() = key;  // still ends the program, after the keys ahead of it
+}
+
+void PostPaste(std::string_view utf8) {
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    std::size_t taken = 0;
+    while (at < utf8.size() && utf8[at] != '\r' && utf8[at] != '\n') {
+      std::size_t length = Utf8CharacterLength(utf8, at);
+      int key = KeyOf(utf8.substr(at, length), false);
+      at += length;
+      if (key < FirstCharacterKey || taken == ConsoleLineLength) continue;  // a control key, or past the cut
+      if (Keys.size() >= KeyQueueLimit) return;
+      Keys.push_back(key);
+      ++taken;
+    }
+    if (at == utf8.size()) return;
+    at += utf8.compare(at, 2, "\r\n") == 0 ? 2 : 1;
+    if (Keys.size() >= KeyQueueLimit) return;
+    Keys.push_back(KeyEnter);
+  }
 }
 
 void PostClose() { Keys.assign(1, KeyClosed); }

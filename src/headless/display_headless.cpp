@@ -20,6 +20,7 @@
 
 #include "console/byte_keyboard.h"
 #include "console/key_queue.h"
+#include "platform/command_line.h"
 #include "platform/display.h"
 #include "platform/framebuffer.h"
 #include "platform/png.h"
@@ -177,8 +178,7 @@ std::string WriteFrame() {
   if (Headless.FramesDir.empty()) return {};
   char name[16];
   std::snprintf(name, sizeof name, "%04d.png", ++Headless.FrameNumber);
-  static uint8_t blank[PageBytes];
-  const uint8_t* pixels = GraphicsOpen() ? PagePixels(VisualPage()) : blank;
+  const uint8_t* pixels = ShownPixels();
   std::string path = Headless.FramesDir + "/" + name;
   errno = 0;
   if (!WriteIndexedPng(path, pixels, ScreenWidth, ScreenHeight)) {
@@ -306,10 +306,6 @@ const char* const DisplayHelpOptions =
     "                  0xFF closes); a pause with no mark ahead runs out\n";
 
 const char* const DisplayHelpAfter =
-    "The exit code is the program's: 0 after N to \"Would you like another?\", 255\n"
-    "after Ctrl-Break or the end of input; 2 after a bad argument, or when a frame,\n"
-    "a trace or a transcript line cannot be written (the reason on standard error).\n"
-    "\n"
     "Example: a chart and its report, as frames/0010.png and LPT1:\n"
     "  printf '\\nSample\\n11 20 1955\\n7 1994\\nY\\nN\\n' |\n"
     "    biorhythm-headless --frames frames\n";

@@ -67,6 +67,14 @@ std::string Utf8FromCp437(const std::string& text) {
   return out;
 }
 
+std::size_t Utf8CharacterLength(std::string_view text, std::size_t at) {
+  auto lead = static_cast<unsigned char>(text[at]);
+  std::size_t announced = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  std::size_t end = at + 1;
+  while (end < text.size() && end < at + announced && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+  return end - at;
+}
+
 int32_t Utf8Feed(Utf8Reader& reader, unsigned char byte) {
   if (reader.Needed == 0) return StartCharacter(reader, byte);
   if ((byte & 0xC0) != 0x80) return StartCharacter(reader, byte);  // the partial one is dropped

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The code page 437 code (32..255) of a printable Unicode character, or -1
 // when the set lacks it; control characters are -1 too.
@@ -30,3 +31,8 @@ constexpr int32_t Utf8Incomplete = -1;  // no character yet, or the byte was inv
 // cannot continue or start a character is dropped; so is an overlong form, a
 // surrogate or a value above U+10FFFF.
 int32_t Utf8Feed(Utf8Reader& reader, unsigned char byte);
+// The bytes of the character that starts at text[at]: its first byte and the
+// continuation bytes after it, as many as that byte announces (at most 4).
+// For cutting UTF-8 text into characters; whether they are valid is
+// Utf8Feed's to say.
+std::size_t Utf8CharacterLength(std::string_view text, std::size_t at);

@@ -1,9 +1,11 @@
 // display.h -- the one seam between the program and a real display: present a
-// page, wait for the next event until a deadline, the clock, the program's
-// text, and the backend's part of the command line. Pure mechanism: a backend
-// posts each key as it comes into the console's key queue
-// (console/key_queue.h) and presents the pages it is given; the queue's rules,
-// the deadlines and the program's own options live above it.
+// page, wait for the next event until a deadline, the clock and the program's
+// text. Pure mechanism: a backend turns its device's events into characters
+// and key names, which the console's key function makes keys
+// (console/keys.h), posts each into the console's key queue
+// (console/key_queue.h) as it comes, and presents the pages it is given; the
+// queue's rules, what a key means and the deadlines live above it. The
+// backend's part of the command line is command_line.h.
 //
 // Five implementations, chosen at link time: window/display_sdl.cpp (a window,
 // the window's keyboard, real time), headless/display_headless.cpp (no window,
@@ -11,26 +13,12 @@
 // page, the page's keyboard, real time), and for the unit tests and the
 // fuzzers tests/support/scripted_display.cpp and fuzz/fuzz_display.cpp.
 // Called by graphics/device.cpp (open, present), graphics/draw.cpp and the
-// console (text), the console and its key queue (waits, clock, close) and
-// main.cpp (the command line).
+// console (text), and the console, its key queue and the printer (waits,
+// clock, close).
 #pragma once
 
 #include <cstdint>
 #include <string>
-
-// The console's key codes, which backends post: typed characters as their
-// code page 437 codes (32..255: ASCII, then the accented letters, symbols and
-// box-drawing characters of the PC's set), and these.
-constexpr int KeyNone = -1;  // no key (none waits, or a character the set lacks)
-constexpr int KeyEnter = 0x0D;
-constexpr int KeyBackspace = 0x08;
-constexpr int KeyEscape = 0x1B;
-constexpr int KeyCtrlA = 0x01;
-constexpr int KeyCtrlD = 0x04;
-constexpr int KeyCtrlF = 0x06;
-constexpr int KeyCtrlS = 0x13;
-constexpr int KeyBreak = 0x03;    // Ctrl-Break
-constexpr int KeyClosed = 0x100;  // the window was closed / input ended (PostClose)
 
 enum class WaitKind { Delay, Read };
 
@@ -52,32 +40,6 @@ enum class TextKind {
             // first line, its headings on the second, then one line a row;
             // the cells of a line between tabs
 };
-
-// ---- The command line: main() parses it, the backend names its own part ----
-
-// One of the backend's options.
-struct DisplayOption {
-  const char* Name;         // "--frames"
-  const char* Value;        // its value's word in the usage ("DIR"); null: it takes none
-  bool WritesFile = false;  // its value names a file the run writes (--trace): main()
-                            // refuses two outputs that are one file
-};
-// The executable's name, for --help, --version and messages ("biorhythm").
-extern const char* const DisplayProgramName;
-// The backend's options, ended by {nullptr, nullptr}.
-extern const DisplayOption DisplayOptions[];
-// --help's text of this build: what it does (before the options), the lines
-// of its own options, and what follows them (keys, exit codes, an example);
-// each ends with a newline or is empty.
-extern const char* const DisplayHelpAbout;
-extern const char* const DisplayHelpOptions;
-extern const char* const DisplayHelpAfter;
-// Takes one of DisplayOptions (value null for one that takes none): empty when
-// done, else why it failed ("cannot write the trace file x: ..."). main().
-std::string DisplaySetOption(const std::string& name, const char* value);
-// Started from the desktop menu (--desktop): where pictures go is the
-// backend's; the printer is main()'s. main(), before DisplayOpen.
-void DisplayStartedFromDesktop();
 
 // ---- The display ----
 

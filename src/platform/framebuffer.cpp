@@ -28,6 +28,11 @@ uint8_t* PagePixels(int page) { return Frame.Pages[std::clamp(page, 0, PageCount
 int VisualPage() { return Frame.ShownPage; }
 bool GraphicsOpen() { return Frame.Open; }
 
+const uint8_t* ShownPixels() {
+  static const uint8_t blank[PageBytes] = {};
+  return Frame.Open ? Frame.Pages[Frame.ShownPage] : blank;
+}
+
 void PaintGlyphCell(int page, int x, int y, unsigned char ch, uint8_t fg, uint8_t bg) {
   const uint8_t* rows = GlyphRows(ch);
   uint8_t* pixels = PagePixels(page);

@@ -22,6 +22,9 @@ uint8_t* PagePixels(int page);
 int VisualPage();
 // True when a graphics mode is open (the display shows a page).
 bool GraphicsOpen();
+// What a display shows: the shown page while a graphics mode is open, else a
+// blank page (before the mode opens, and after it closes). The backends.
+const uint8_t* ShownPixels();
 // The 8 rows of a built-in-font glyph, bit 7 the leftmost pixel.
 const uint8_t* GlyphRows(unsigned char ch);
 // Paints a whole 8 x 8 cell of page: the glyph in fg, the rest in bg; the

@@ -9,6 +9,7 @@
 
 #include "console/key_queue.h"
 #include "platform/cp437.h"
+#include "platform/command_line.h"
 #include "platform/display.h"
 #include "platform/framebuffer.h"
 
@@ -41,10 +42,7 @@ EM_JS(void, PageAwaitKey, (double timeoutMs),
       { Asyncify.handleSleep((resume) => Module.page.awaitKey(timeoutMs, resume)); });
 // clang-format on
 
-void Present() {
-  static uint8_t blank[PageBytes];
-  PagePresent(GraphicsOpen() ? PagePixels(VisualPage()) : blank, PageBytes);
-}
+void Present() { PagePresent(ShownPixels(), PageBytes); }
 
 int64_t NowUs() {
   static const double start = emscripten_get_now();

@@ -10,10 +10,13 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/key_queue.h"
+#include "console/keys.h"
 #include "platform/cp437.h"
+#include "platform/command_line.h"
 #include "platform/display.h"
 #include "platform/framebuffer.h"
 #include "window/columns.h"
@@ -52,11 +55,6 @@ WindowRecord Window;
 uint8_t PresentedPixels[PageBytes];  // the page as last presented
 
 // ---- Drawing the page ----
-
-const uint8_t* ShownPixels() {
-  static uint8_t blank[PageBytes];
-  return GraphicsOpen() ? PagePixels(VisualPage()) : blank;
-}
 
 // The page texture for a picture this wide, made again when the width changes.
 bool PreparePage(int width) {
@@ -160,15 +158,26 @@ void PostWindowClosed() {
 }
 
 // UTF-8 text as the keyboard layout, a dead key, compose or an input method
-// made it (an event's text ends with a whole character): each character code
-// page 437 has is typed as its code, the rest ignored.
+// made it (an event's text ends with a whole character): each character is
+// a key as the console's key function says (keys.h); those code page 437
+// lacks are none.
 void TypeText(const SDL_TextInputEvent& text) {
-  Utf8Reader reader;
-  for (const char* c = text.text; *c; ++c) {
-    int32_t character = Utf8Feed(reader, static_cast<unsigned char>(*c));
-    int code = character == Utf8Incomplete ? -1 : Cp437FromUnicode(static_cast<char32_t>(character));
-    if (code >= 32) Post(code, text.timestamp);
+  std::string_view typed = text.text;
+  for (std::size_t at = 0, length; at < typed.size(); at += length) {
+    length = Utf8CharacterLength(typed, at);
+    Post(KeyOf(typed.substr(at, length), false), text.timestamp);
   }
+}
+
+// The clipboard (Ctrl+V, Shift+Insert) or the selection (the middle
+// button), pasted as the console cuts a paste (PostPaste).
+void Paste(char* text) {
+  if (!text) return;
+  if (*text) {
+    PostPaste(text);
+    Window.Posted = true;
+  }
+  SDL_free(text);
 }
 
 // ---- Events ----
@@ -186,7 +195,8 @@ void DropTextOfPress() {
 void HandlePress(const SDL_KeyboardEvent& press) {
   bool command = IsWindowCommand(press.keysym);
   if (command || (press.keysym.mod & KMOD_CTRL)) DropTextOfPress();
-  if (!command) Post(KeyOfPress(press.keysym), press.timestamp);
+  if (!command && IsPastePress(press.keysym)) Paste(SDL_GetClipboardText());
+  else if (!command) Post(KeyOfPress(press.keysym), press.timestamp);
   else if (!press.repeat && RunWindowCommand(press.keysym, ShownPixels())) Present();
 }
 
@@ -203,6 +213,9 @@ void HandleEvent(const SDL_Event& event) {
       break;
     case SDL_TEXTINPUT: TypeText(event.text); break;
     case SDL_KEYDOWN: HandlePress(event.key); break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_MIDDLE) Paste(SDL_GetPrimarySelectionText());
+      break;
     case SDL_SYSWMEVENT:
       if (IsForeignClose(event)) PostWindowClosed();
       break;
@@ -226,8 +239,8 @@ bool WaitForEvent(int64_t untilUs, SDL_Event& event) {
 }
 
 void IgnoreUnusedEvents() {
-  const uint32_t unused[] = {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
-                             SDL_KEYUP,       SDL_FINGERDOWN,      SDL_FINGERUP,      SDL_FINGERMOTION};
+  const uint32_t unused[] = {SDL_MOUSEMOTION, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYUP,
+                             SDL_FINGERDOWN,  SDL_FINGERUP,      SDL_FINGERMOTION};
   for (uint32_t type : unused) SDL_EventState(type, SDL_IGNORE);
 }
 
@@ -306,9 +319,6 @@ bool ShowsAnything(const char* driver) {
 }  // namespace
 
 void DisplayStartedFromDesktop() { SavePicturesInPicturesFolder(); }
-
-// The window has no options of its own (window_help.cpp).
-std::string DisplaySetOption(const std::string&, const char*) { return {}; }
 
 namespace {
 

@@ -1,10 +1,9 @@
-// window_help.cpp -- the window program's part of the command line and of
-// --help, as data (display.h): it has no options of its own. Touches nothing.
-#include "platform/display.h"
+// window_help.cpp -- the window program's part of --help, as data
+// (command_line.h); its options are the shared empty table (no_options.cpp).
+// Touches nothing.
+#include "platform/command_line.h"
 
 const char* const DisplayProgramName = "biorhythm";
-
-const DisplayOption DisplayOptions[] = {{nullptr, nullptr}};
 
 const char* const DisplayHelpAbout =
     "Charts a month of biorhythms in a window. Type a name, a birth date (month,\n"
@@ -18,8 +17,6 @@ const char* const DisplayHelpAbout =
     "printer device (ln -s /dev/usb/lp0 LPT1) or a named pipe read by lp, or use\n"
     "--printer.\n";
 
-const char* const DisplayHelpOptions = "";
-
 const char* const DisplayHelpAfter =
     "Keys:\n"
     "  Enter                 end the line\n"
@@ -29,13 +26,11 @@ const char* const DisplayHelpAfter =
     "  Ctrl+C, Ctrl+Pause, Ctrl+ScrollLock\n"
     "                        Ctrl-Break: end the program (exit code 255), as closing\n"
     "                        the window does\n"
+    "  Ctrl+V, Shift+Insert  paste the clipboard; the middle button pastes the\n"
+    "                        selection: line by line, each cut to 126 characters\n"
     "  Alt+Enter, F11        full screen on or off\n"
     "  F12, Ctrl+F5          save the screen as biorhythm-NNNN.png in the current\n"
     "                        folder; no earlier picture is overwritten. With\n"
     "                        --desktop, in the Pictures folder (the XDG user\n"
     "                        directory, else the home folder), and the title\n"
-    "                        tells where each picture went\n"
-    "\n"
-    "Exit codes: 0 when you decline another chart; 1 when no window can be opened\n"
-    "(no X or Wayland session: DISPLAY and WAYLAND_DISPLAY unset); 255 after\n"
-    "Ctrl-Break or closing the window.\n";
+    "                        tells where each picture went\n";

@@ -31,7 +31,10 @@ exit code 255
 Alt+Enter, F11
 F12, Ctrl+F5
 biorhythm-NNNN.png
-Exit codes: 0'
+Ctrl+V, Shift+Insert
+Exit codes:
+  0    when you decline another chart
+  255  after Ctrl-Break'
 headless_facts='Usage: biorhythm-headless [--printer DEST] [--desktop] [--frames DIR]
 --desktop
 --wait-marks
@@ -46,7 +49,10 @@ NNNN.png
 --trace FILE
 --transcript FILE
 exit code 255
-biorhythm-headless --frames frames'
+biorhythm-headless --frames frames
+Exit codes:
+  2    after a bad argument
+  255  after Ctrl-Break'
 
 check_help() {  # program facts
   local name

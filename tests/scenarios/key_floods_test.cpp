@@ -3,7 +3,7 @@
 // lines read taken from the transcript.
 #include <gtest/gtest.h>
 
-#include "platform/display.h"
+#include "console/keys.h"
 #include "support/key_floods.h"
 #include "support/run_headless.h"
 

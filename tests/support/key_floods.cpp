@@ -7,7 +7,7 @@
 #include <cctype>
 #include <fstream>
 
-#include "platform/display.h"
+#include "console/keys.h"
 #include "support/device.h"
 
 namespace {

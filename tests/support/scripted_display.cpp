@@ -1,6 +1,8 @@
 // scripted_display.cpp -- the display seam for unit tests (see the header).
 #include "support/scripted_display.h"
 
+#include "platform/command_line.h"
+
 #include <poll.h>
 
 #include <deque>

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/keys.h"
 #include "platform/display.h"
 
 namespace scripted {
