@@ -219,7 +219,7 @@ void HandleEvent(const SDL_Event& event) {
     case SDL_SYSWMEVENT:
       if (IsForeignClose(event)) PostWindowClosed();
       break;
-    default: EndsNotice(event); break;
+    default: RestoreTitleAtNoticeEnd(event); break;
   }
 }
 

@@ -31,7 +31,9 @@ uint32_t NoticeEventType() {
   return type;
 }
 
-uint32_t EndNotice(uint32_t, void*) {
+// The notice's timer, on SDL's timer thread: the title is put back on the
+// main thread, when the event loop meets this event.
+uint32_t PostNoticeEnd(uint32_t, void*) {
   SDL_Event event{};
   event.type = NoticeEventType();
   SDL_PushEvent(&event);
@@ -42,7 +44,7 @@ uint32_t EndNotice(uint32_t, void*) {
 void TellInTitle(const std::string& notice) {
   SDL_SetWindowTitle(Commands.Window, (std::string(WindowTitle) + " - " + notice).c_str());
   if (NoticeEventType() != static_cast<uint32_t>(-1) && SDL_InitSubSystem(SDL_INIT_TIMER) == 0)
-    SDL_AddTimer(NoticeMs, EndNotice, nullptr);
+    SDL_AddTimer(NoticeMs, PostNoticeEnd, nullptr);
 }
 
 // The shown page as the next biorhythm-NNNN.png. A picture that could not be
@@ -104,8 +106,6 @@ bool RunWindowCommand(const SDL_Keysym& keysym, const uint8_t* shownPixels) {
   return true;
 }
 
-bool EndsNotice(const SDL_Event& event) {
-  if (event.type != NoticeEventType()) return false;
-  SDL_SetWindowTitle(Commands.Window, WindowTitle);
-  return true;
+void RestoreTitleAtNoticeEnd(const SDL_Event& event) {
+  if (event.type == NoticeEventType()) SDL_SetWindowTitle(Commands.Window, WindowTitle);
 }

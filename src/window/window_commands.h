@@ -19,5 +19,6 @@ bool IsWindowCommand(const SDL_Keysym& keysym);
 // Runs the command of a key press on the shown page; true when the window
 // changed its size and must be presented again.
 bool RunWindowCommand(const SDL_Keysym& keysym, const uint8_t* shownPixels);
-// Puts the title back once a notice had its moment; false for another event.
-bool EndsNotice(const SDL_Event& event);
+// Puts the title back when the event is the end of a notice's moment (the
+// timer TellInTitle started); any other event leaves it as it is.
+void RestoreTitleAtNoticeEnd(const SDL_Event& event);
