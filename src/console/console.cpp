@@ -18,7 +18,9 @@
 namespace {
 
 // Faithful: only a number's first 32 characters count (a line's length is
-// ConsoleLineLength).
+// ConsoleLineLength), so that every answer reads as it always did: a year
+// typed as 36 zeros and 1955 reads as 0 and is refused, where a reader with
+// no cut would take 1955, and a script's answers get the charts they got.
 constexpr std::size_t MaxTokenLength = 32;  // characters of a number token that count
 constexpr char CarriageReturn = 13;
 constexpr char LineFeed = 10;

@@ -29,7 +29,11 @@ struct TitleFigure {
 // Faithful: the figures' rectangles, landing places and pauses are the
 // program's, in the order they are composed and shown. The bird lands 71
 // pixels right of where it was drawn; the streaks trail down and left from it
-// towards the title.
+// towards the title. The title is the picture users know the program by, and
+// its 8 s (these pauses and TitleHoldMs) is what one typing ahead waits
+// through: each rectangle lands whole, black margins and all, so a changed
+// one or another order changes the picture, and another pause moves every
+// later moment of a run.
 const TitleFigure TitleFigures[] = {
     {"BirdImage", &BirdSteps, 370, 15, 520, 110, 441, 15, 3000, &BirdImage},
     {"StreakImage1", &FirstStreakSteps, 140, 0, 200, 15, 380, 60, 1000, &StreakImage1},
