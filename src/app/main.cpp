@@ -1,7 +1,11 @@
-// main.cpp -- the entry of every build; they differ only in the display
-// backend linked with them. The command line is read here: the program's own
-// options (--printer, --desktop, --help, --version), and the backend's own
-// (display.h's DisplayOptions), which are handed to it as they come.
+// main.cpp -- the entry of every build; they differ only in what is linked
+// around it. Each links its display backend; the web page swaps more: its
+// printer device is the sheet of paper (printer_device_web.cpp, for the file
+// descriptor or command), its command line the empty one (no_options.cpp,
+// no_help.cpp), and it has no PNG or temporary files (native_files). The
+// command line is read here: the program's own options (--printer,
+// --desktop, --help, --version), and the backend's own (command_line.h's
+// DisplayOptions), which are handed to it as they come.
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
