@@ -12,7 +12,7 @@ build_set=(build-essential cmake pkg-config libsdl2-dev libwayland-dev libx11-de
 window_set=(libdecor-0-plugin-1-cairo)   # the window's decorations on Wayland
 test_set=(
   libgtest-dev libgmock-dev python3 desktop-file-utils
-  xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils evilwm   # the window under X
+  xvfb xauth xdotool xclip imagemagick x11-utils x11-xserver-utils evilwm   # the window under X
   weston                                            # the window under Wayland
   dpkg-dev fakeroot file lintian appstream man-db   # the package and its manual
   printer-driver-cups-pdf cups-client poppler-utils fonts-dejavu-core procps   # a spooler of the tests' own, its PDFs read
