@@ -63,7 +63,11 @@ web: setup
 serve: web
 	node tools/serve_site.mjs $(WEB_BUILD)/site $(PORT)
 
-run: build
+# The window program alone: the tests and the other executables are left to
+# make build and make test.
+run: setup
+	$(NATIVE_CONFIGURE)
+	cmake --build $(BUILD) --target biorhythm -j $(JOBS)
 	$(abspath $(BUILD))/biorhythm
 
 test: build web

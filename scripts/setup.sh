@@ -19,6 +19,7 @@ test_set=(
   orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng at-spi2-core dbus-daemon   # the page with a real screen reader
   tmux xterm gnome-terminal ncurses-term   # the program in real terminals
   jq   # a real reader of the JSON output (Python's csv reads the CSV)
+  ninja-build   # lists what make run's targets compile, without compiling it
 )
 bench_set=(libbenchmark-dev python3 xvfb xdotool valgrind linux-perf)
 fuzz_set=(clang libclang-rt-14-dev)
