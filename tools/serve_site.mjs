@@ -2,12 +2,13 @@
 // 127.0.0.1, for trying the page locally and for the browser tests. Usage:
 // node tools/serve_site.mjs SITE_DIR [PORT]; PORT 0 or none: a free port.
 // Prints the page's address as its first line. Reads only files whose real
-// path (links followed) lies inside SITE_DIR; answers GET and HEAD alone. A
+// path (links followed) lies inside SITE_DIR and that are regular files (a
+// named pipe, a device or a socket is not found); answers GET and HEAD alone. A
 // start that cannot be (no such folder, a bad port, a port in use) is told
 // in one line on standard error, with exit code 2.
 import { createServer } from 'node:http';
-import { readFile, realpath } from 'node:fs/promises';
-import { realpathSync, statSync } from 'node:fs';
+import { open, realpath, stat } from 'node:fs/promises';
+import { constants, realpathSync, statSync } from 'node:fs';
 import { extname, join, normalize, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
@@ -63,6 +64,22 @@ async function siteFile(root, path) {
   }
 }
 
+// The bytes of a regular file; null for anything else (a folder, a named
+// pipe, a device, a socket). Reading a pipe would hold one of the few
+// threads that read files until a writer came, and a device such as
+// /dev/zero has no end: either way the server would stop answering. It is
+// looked at before it is opened, and opened without waiting (a pipe's open
+// waits for a writer), then looked at again, in case it was replaced between.
+async function readRegularFile(file) {
+  if (!(await stat(file)).isFile()) return null;
+  const handle = await open(file, constants.O_RDONLY | constants.O_NONBLOCK | constants.O_NOCTTY);
+  try {
+    return (await handle.stat()).isFile() ? await handle.readFile() : null;
+  } finally {
+    await handle.close();
+  }
+}
+
 async function serve(root, request, response, { rewriteHtml, cacheControl, scripts }) {
   if (!Methods.includes(request.method)) {
     answer(response, 405, 'Method not allowed', { Allow: Methods.join(', ') });
@@ -82,9 +99,9 @@ async function serve(root, request, response, { rewriteHtml, cacheControl, scrip
   const file = await siteFile(root, path);
   let body;
   try {
-    body = file && await readFile(file);
+    body = file && await readRegularFile(file);
   } catch {
-    body = null;  // a folder, or a file that went or cannot be read
+    body = null;  // a file that went or cannot be read
   }
   if (!body) {
     answer(response, 404, 'Not found');

@@ -1,11 +1,12 @@
 // serve_site_test.mjs -- the page's server (tools/serve_site.mjs) against
 // requests a hostile page or user may send: bad escapes and paths, links out
-// of the site, methods other than GET and HEAD. Each gets its status and the
-// server goes on answering. Then starts that cannot be (a missing folder, a
+// of the site, methods other than GET and HEAD, files that are not regular
+// (a named pipe, a socket, a device), a crowd of requests for the pipe. Each
+// gets its status at once and the server goes on answering. Then starts that cannot be (a missing folder, a
 // bad port, a port in use): one line and exit code 2 each; and --help. And
 // gzip, to a client that asks for it.
 // Usage: node tests/web/serve_site_test.mjs
-import { spawnSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import { connect, createServer } from 'node:net';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -33,6 +34,19 @@ symlinkSync('/etc/passwd', join(site, 'passwd'));
 symlinkSync(join(top, 'secret.txt'), join(site, 'secret.txt'));
 symlinkSync(top, join(site, 'up'));
 symlinkSync('index.html', join(site, 'again.html'));
+// Files that are not regular, inside the site: a named pipe no one writes, a
+// socket someone listens on, and (as root, who may make one) a device with
+// no end.
+execFileSync('mkfifo', [join(site, 'pipe.txt')]);
+const listener = createServer();
+await new Promise((done) => listener.listen(join(site, 'socket'), done));
+let device = '/zero';
+try {
+  execFileSync('mknod', [join(site, 'zero'), 'c', '1', '5'], { stdio: 'ignore' });
+} catch {
+  device = null;
+  console.log('no device in the site: mknod is not allowed here');
+}
 
 // One raw request; resolves to { status, headers, body } as the server sent them.
 function send(port, text) {
@@ -52,6 +66,8 @@ function send(port, text) {
     socket.write(text);  // not end(): the server closes once it has answered (Connection: close)
   });
 }
+// "At once": far below a browser's patience, far above a loaded machine's delay.
+const AtOnceMs = 2000;
 const request = (method, path, more = '') => `${method} ${path} HTTP/1.1\r\nHost: 127.0.0.1\r\n${more}Connection: close\r\n\r\n`;
 
 // One case a row: method, path, the status, and what the answer must hold.
@@ -75,6 +91,10 @@ const cases = [
   ['GET', '/..%2fsite-secret/key.txt', 404, {}],
   ['GET', '/missing.html', 404, {}],
   ['GET', '/sub', 404, {}],
+  ['GET', '/pipe.txt', 404, {}],
+  ['HEAD', '/pipe.txt', 404, {}],
+  ['GET', '/socket', 404, {}],
+  ...(device ? [['GET', device, 404, {}]] : []),
   ['PUT', '/index.html', 405, { allow: 'GET, HEAD' }],
   ['POST', '/', 405, { allow: 'GET, HEAD' }],
   ['DELETE', '/index.html', 405, { allow: 'GET, HEAD' }],
@@ -86,8 +106,11 @@ const port = server.address().port;
 const failures = [];
 try {
   for (const [method, path, status, want] of cases) {
-    const got = await send(port, request(method, path));
+    const start = Date.now();
+    const got = await send(port, request(method, path)).catch((e) => ({ status: e.message, headers: {}, body: '' }));
+    const ms = Date.now() - start;
     const what = `${method} ${path}`;
+    if (ms > AtOnceMs) failures.push(`${what}: answered after ${ms} ms`);
     if (got.status !== status) failures.push(`${what}: status ${got.status}, expected ${status}`);
     if (want.type && got.headers['content-type'] !== want.type)
       failures.push(`${what}: Content-Type ${got.headers['content-type']}`);
@@ -101,6 +124,19 @@ try {
     if (after.status !== 200) failures.push(`after ${what}: the server answered ${after.status}`);
     console.log(`${what}: ${got.status}`);
   }
+  // A crowd of requests for the pipe at once, more than the threads that
+  // read files (four): each is answered at once, and so is the page after.
+  const start = Date.now();
+  const crowd = await Promise.all(Array.from({ length: 40 }, () =>
+    send(port, request('GET', '/pipe.txt')).catch((e) => ({ status: e.message }))));
+  const crowdMs = Date.now() - start;
+  const statuses = [...new Set(crowd.map((got) => got.status))];
+  console.log(`40 requests at once for the pipe: ${statuses.join(', ')} in ${crowdMs} ms`);
+  if (statuses.length !== 1 || statuses[0] !== 404) failures.push(`40 requests for the pipe: ${statuses.join(', ')}`);
+  if (crowdMs > AtOnceMs) failures.push(`40 requests for the pipe: answered after ${crowdMs} ms`);
+  const page = await send(port, request('GET', '/index.html')).catch((e) => ({ status: e.message }));
+  if (page.status !== 200) failures.push(`after 40 requests for the pipe: the page answered ${page.status}`);
+
   // Bytes that are no HTTP at all get the parser's 400; the server goes on.
   const junk = await send(port, 'GET /\x01 HTTP/1.1\r\n\x00\r\n\r\n').catch(() => ({ status: 'closed' }));
   console.log(`junk: ${junk.status}`);
@@ -165,6 +201,7 @@ try {
       help.stderr !== '') failures.push(`--help: exit ${help.status}, ${JSON.stringify(help.stdout + help.stderr)}`);
 } finally {
   server.close();
+  listener.close();
   rmSync(top, { recursive: true, force: true });
 }
 if (failures.length) {
