@@ -1,11 +1,13 @@
 // user_dirs.cpp -- reads XDG_PICTURES_DIR from user-dirs.dirs, the shell-like
 // file of lines XDG_NAME_DIR="$HOME/Name" that the desktop keeps. Touches
-// that one file, and the folder it names (stat).
+// that one file (when it is a regular one), and the folder it names (stat).
 #include "window/user_dirs.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -35,9 +37,31 @@ std::string Expand(const std::string& quoted, const std::string& home) {
   return !value.empty() && value[0] == '/' ? value : std::string();
 }
 
+// The file as xdg-user-dirs-update writes it is under a kilobyte; one that
+// is larger than this is not that file.
+constexpr off_t DirsFileLimit = 64 * 1024;
+
+// The whole text of a regular file of at most DirsFileLimit bytes; empty for
+// anything else. Opened without waiting (a named pipe's open waits for a
+// writer) and looked at before a byte is read: a pipe would block the
+// start for ever, a device such as /dev/zero has no end.
+std::string SmallRegularFile(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return {};
+  struct stat info {};
+  std::string text;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= DirsFileLimit) {
+    text.resize(static_cast<std::size_t>(info.st_size));
+    ssize_t got = read(fd, text.data(), text.size());
+    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  }
+  close(fd);
+  return text;
+}
+
 // The file's value, or empty; the last line that sets it counts, as in a shell.
 std::string FromFile(const std::string& path, const std::string& home) {
-  std::ifstream in(path);
+  std::istringstream in(SmallRegularFile(path));
   std::string line, found;
   while (std::getline(in, line)) {
     std::size_t start = line.find_first_not_of(" \t");

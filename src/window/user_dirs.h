@@ -11,4 +11,6 @@
 // (configHome defaults to <home>/.config), a value "$HOME/..." or an
 // absolute path; else the environment's XDG_PICTURES_DIR (pictures, may
 // be null); else home. A folder that is not there is not taken: home is.
+// A user-dirs.dirs that is not a regular file (a named pipe, a device) or is
+// larger than 64 KiB counts as missing; reading it never waits.
 std::string PicturesFolder(const char* home, const char* configHome, const char* pictures);
