@@ -1,5 +1,5 @@
-// key_queue.cpp -- the one key queue and the waits on it (key_queue.h).
-// Touches only its own queue and the display seam's waits.
+// key_queue.cpp -- the one key queue (key_queue.h). Touches only its own
+// queue.
 #include "console/key_queue.h"
 
 #include <algorithm>
@@ -54,18 +54,3 @@ int TakeKey() {
 bool ClosePosted() { return Queued(KeyClosed); }
 bool BreakOrClosePosted() { return Queued(KeyClosed) || Queued(KeyBreak); }
 void ClearKeys() { Keys.clear(); }
-
-// The deadline is on the seam's clock, which a virtual clock does not move
-// for the printer: its backend waits for the descriptor in real time and
-// says when the time ran out.
-bool WaitWritable(int fd, int timeoutMs) {
-  int64_t deadlineUs = DisplayNowUs() + int64_t{std::max(timeoutMs, 0)} * 1000;
-  while (!BreakOrClosePosted()) {
-    switch (DisplayWait(deadlineUs, fd)) {
-      case WaitEnd::Writable: return true;
-      case WaitEnd::Deadline: return false;
-      case WaitEnd::Posted: break;  // keys typed meanwhile: they stay queued
-    }
-  }
-  return false;
-}

@@ -2,8 +2,9 @@
 // console: its length, what a full queue keeps, the keys held through a
 // Delay, and how a paste is cut into keys. Each backend posts every key as
 // it comes (PostKey, PostPaste, PostClose) and keeps none of its own. The
-// console takes them (console.cpp); the printer asks whether a break or a
-// close waits, so that either ends a wait on a busy printer.
+// console takes them (console.cpp); the printer's wait asks whether a
+// break or a close waits (printer/printer_wait.h), so that either ends a
+// wait on a busy printer.
 #pragma once
 
 #include <cstddef>
@@ -32,14 +33,8 @@ void PostClose();
 // The oldest key and its removal; KeyNone when none waits. The console.
 int TakeKey();
 // Whether a close, or a close or Ctrl-Break, waits in the queue. The console
-// and the printer.
+// and the printer's wait.
 bool ClosePosted();
 bool BreakOrClosePosted();
 // Empties the queue (the console's start).
 void ClearKeys();
-
-// Waits, at most timeoutMs of real time, until the printer's descriptor can
-// take a byte (true); false when the time ran out, or a Ctrl-Break or a close
-// was typed (before or meanwhile: it stays the next key, and the keys typed
-// meanwhile stay for the next line). The printer device.
-bool WaitWritable(int fd, int timeoutMs);

@@ -19,8 +19,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "console/key_queue.h"
 #include "platform/ending_signals.h"
+#include "printer/printer_wait.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 int PrinterCommandStart(const std::string& command);
 // The job is written: waits for the command to read all of it, closes its
 // input and waits for it to end, at most limitMs of real time in all,
-// keeping the display alive (WaitWritable, key_queue.h). True when it exited with
+// keeping the display alive (WaitWritable, printer_wait.h). True when it exited with
 // status 0; false, and the command stopped, when it closed its input with
 // part of the job unread, had not ended by the limit, or the wait was broken
 // off (the window closed, Ctrl-Break).

@@ -1,8 +1,8 @@
 // printer_device.cpp -- the printer device as a file descriptor: the file,
 // link, named pipe or character device at the channel's path, opened for
 // appending and written without blocking; a device that takes no byte is
-// waited for through the console's key queue (WaitWritable), at most the printer's
-// time limit; or the pipe to a command's standard input (printer_command.h).
+// waited for (WaitWritable, printer_wait.h), at most the printer's time
+// limit; or the pipe to a command's standard input (printer_command.h).
 // Touches only that descriptor and the SIGPIPE disposition (and, through
 // ending_signals.h, SIGXFSZ's).
 #include "printer/printer_device.h"
@@ -14,9 +14,9 @@
 #include <cerrno>
 #include <chrono>
 
-#include "console/key_queue.h"
 #include "platform/ending_signals.h"
 #include "printer/printer_command.h"
+#include "printer/printer_wait.h"
 
 namespace {
 
