@@ -49,6 +49,7 @@ struct WindowRecord {
   bool Presented = false;           // something was presented: PresentedPixels is on screen
   bool Posted = false;              // a key or a close was posted since the wait began
   int MaxWidth = 0, MaxHeight = 0;  // the largest window, in window units, the renderer can serve
+  int PictureMaxWidth = 0, PictureMaxHeight = 0;  // the largest picture, in pixels
 };
 
 WindowRecord Window;
@@ -108,6 +109,28 @@ SDL_Rect Letterbox(int outWidth, int outHeight) {
   return {(outWidth - width) / 2, (outHeight - height) / 2, width, height};
 }
 
+// The picture within the largest window's pixels (the renderer's largest
+// texture, WindowSideLimit at most), centred in the whole output: a full
+// screen larger than that (9000 pixels wide) shows the largest factor that
+// fits within it.
+SDL_Rect PictureRect(int outWidth, int outHeight) {
+  SDL_Rect picture = Letterbox(std::min(outWidth, Window.PictureMaxWidth), std::min(outHeight, Window.PictureMaxHeight));
+  picture.x = (outWidth - picture.w) / 2;
+  picture.y = (outHeight - picture.h) / 2;
+  return picture;
+}
+
+// Whether the window may be drawn at this size: its largest, or no larger
+// than the screen it is on, as a full screen is (which cannot be made
+// smaller), or a window its manager maximised; a screen's size is one the
+// X server itself holds a frame buffer of, far from SDL's overflow.
+bool SizeAccepted(int width, int height) {
+  if (width <= Window.MaxWidth && height <= Window.MaxHeight) return true;
+  SDL_Rect screen{};
+  int display = SDL_GetWindowDisplayIndex(Window.Window);
+  return display >= 0 && SDL_GetDisplayBounds(display, &screen) == 0 && width <= screen.w && height <= screen.h;
+}
+
 // A window made larger than the renderer can serve (possible without a
 // window manager, which would heed the maximum size) is made smaller before
 // anything is drawn at that size: drawing there dies inside Mesa or SDL. True
@@ -115,7 +138,7 @@ SDL_Rect Letterbox(int outWidth, int outHeight) {
 bool ClampWindowSize() {
   int width = 0, height = 0;
   SDL_GetWindowSize(Window.Window, &width, &height);
-  if (width <= Window.MaxWidth && height <= Window.MaxHeight) return false;
+  if (SizeAccepted(width, height)) return false;
   SDL_SetWindowSize(Window.Window, std::min(width, Window.MaxWidth), std::min(height, Window.MaxHeight));
   return true;
 }
@@ -124,7 +147,7 @@ void Present() {
   if (!Window.Renderer || ClampWindowSize()) return;
   int outWidth = 0, outHeight = 0;
   SDL_GetRendererOutputSize(Window.Renderer, &outWidth, &outHeight);
-  SDL_Rect target = Letterbox(outWidth, outHeight);
+  SDL_Rect target = PictureRect(outWidth, outHeight);
   UploadPage(std::max(target.w, 1));
   // The bars are filled, not cleared: under Wayland, SDL 2.26's GL renderers
   // leave a cleared buffer transparent, and the bars then show what lies
@@ -256,7 +279,7 @@ int FirstFactor() {
 
 // SDL's event filter, which sees each event before SDL's own watchers (the
 // renderer's among them) and before the queue. A size beyond the window's
-// largest goes no further: the software renderer's watcher would make a
+// largest, on a screen smaller than it, goes no further: the software renderer's watcher would make a
 // frame buffer of that size at once, and its size arithmetic overflows
 // (32767 x 32767); Present makes the window smaller. Of the X events
 // (SDL_SYSWMEVENT) only the window's destruction is kept: the others would
@@ -264,7 +287,7 @@ int FirstFactor() {
 int FilterEvent(void*, SDL_Event* event) {
   if (event->type == SDL_WINDOWEVENT &&
       (event->window.event == SDL_WINDOWEVENT_RESIZED || event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
-    return event->window.data1 <= Window.MaxWidth && event->window.data2 <= Window.MaxHeight;
+    return SizeAccepted(event->window.data1, event->window.data2);
   if (event->type == SDL_SYSWMEVENT) return IsForeignClose(*event);
   return 1;
 }
@@ -283,6 +306,8 @@ void LimitWindowSize() {
   int width = 1, height = 1, outWidth = 1, outHeight = 1;
   SDL_GetWindowSize(Window.Window, &width, &height);
   SDL_GetRendererOutputSize(Window.Renderer, &outWidth, &outHeight);
+  Window.PictureMaxWidth = maxWidth;
+  Window.PictureMaxHeight = maxHeight;
   Window.MaxWidth = static_cast<int>(int64_t{maxWidth} * width / std::max(outWidth, width));
   Window.MaxHeight = static_cast<int>(int64_t{maxHeight} * height / std::max(outHeight, height));
   SDL_SetWindowMaximumSize(Window.Window, Window.MaxWidth, Window.MaxHeight);
