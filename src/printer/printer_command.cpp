@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "platform/ending_signals.h"
+#include "printer/child_pipes.h"
 #include "printer/printer_wait.h"
 
 namespace {
@@ -71,32 +72,6 @@ void ReapOrphans() {
 int MsUntil(Clock::time_point deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return left > 0 ? static_cast<int>(left) : 0;
-}
-
-// A pipe whose ends are above the standard descriptors (which the child
-// replaces) and closed on exec.
-bool MakePipe(int ends[2]) {
-  int made[2];
-  if (pipe2(made, O_CLOEXEC) != 0) return false;
-  for (int i = 0; i < 2; ++i) {
-    ends[i] = made[i] > STDERR_FILENO ? made[i] : fcntl(made[i], F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-    if (ends[i] != made[i]) close(made[i]);
-  }
-  if (ends[0] >= 0 && ends[1] >= 0) return true;
-  for (int i = 0; i < 2; ++i)
-    if (ends[i] >= 0) close(ends[i]);
-  return false;
-}
-
-// Fills a non-blocking pipe from its write end, so that it can take a byte
-// again only when its last reader is gone: then poll tells it as failed.
-void FillPipe(int fd) {
-  fcntl(fd, F_SETPIPE_SZ, 4096);  // one page is enough; the default size does as well
-  static const char page[4096] = {};
-  for (;;) {
-    ssize_t n = write(fd, page, sizeof page);
-    if (n < 0 && errno != EINTR) return;
-  }
 }
 
 // In the child: a session of its own, so that the command has no terminal
@@ -191,15 +166,16 @@ int PrinterCommandStart(const std::string& command) {
                             AddEndingAction(KillGroupNow), true);
   (void)once;
   PrinterCommandStop();
-  int input[2], endWatch[2], started[2];
-  if (!MakePipe(input)) return -1;
-  if (!MakePipe(endWatch)) {
+  int input[2], started[2];
+  EndWatch endWatch;
+  if (!MakeChildPipe(input)) return -1;
+  if (!MakeEndWatch(endWatch)) {
     close(input[0]);
     close(input[1]);
     return -1;
   }
-  if (!MakePipe(started)) {
-    for (int fd : {input[0], input[1], endWatch[0], endWatch[1]}) close(fd);
+  if (!MakeChildPipe(started)) {
+    for (int fd : {input[0], input[1], endWatch.Held, endWatch.Watched}) close(fd);
     return -1;
   }
   // The ending signals wait from here until the group can be killed: one
@@ -209,9 +185,9 @@ int PrinterCommandStart(const std::string& command) {
   pthread_sigmask(SIG_BLOCK, &ending, &before);
   pid_t parent = getpid();
   pid_t pid = fork();
-  if (pid == 0) ExecCommand(command.c_str(), input[0], endWatch[0], parent);
+  if (pid == 0) ExecCommand(command.c_str(), input[0], endWatch.Held, parent);
   close(input[0]);
-  close(endWatch[0]);
+  close(endWatch.Held);
   close(started[1]);
   if (pid > 0) {
     AwaitExec(started[0]);
@@ -221,16 +197,14 @@ int PrinterCommandStart(const std::string& command) {
   close(started[0]);
   if (pid < 0) {
     close(input[1]);
-    close(endWatch[1]);
+    close(endWatch.Watched);
     return -1;
   }
   // A pipe of one page: it can take a byte only when it is empty, so the
   // job's end can wait until the command has read it all.
   fcntl(input[1], F_SETPIPE_SZ, 4096);
   fcntl(input[1], F_SETFL, O_NONBLOCK);
-  fcntl(endWatch[1], F_SETFL, O_NONBLOCK);
-  FillPipe(endWatch[1]);
-  Command = {pid, input[1], endWatch[1]};
+  Command = {pid, input[1], endWatch.Watched};
   return input[1];
 }
 

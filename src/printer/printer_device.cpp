@@ -1,8 +1,9 @@
 // printer_device.cpp -- the printer device as a file descriptor: the file,
 // link, named pipe or character device at the channel's path, opened for
-// appending and written without blocking; a device that takes no byte is
-// waited for (WaitWritable, printer_wait.h), at most the printer's time
-// limit; or the pipe to a command's standard input (printer_command.h).
+// appending, held by one job at a time (printer_lock.h) and written without
+// blocking; a device that takes no byte is waited for (WaitWritable,
+// printer_wait.h), at most the printer's time limit; or the pipe to a
+// command's standard input (printer_command.h).
 // Touches only that descriptor and the SIGPIPE disposition (and, through
 // ending_signals.h, SIGXFSZ's).
 #include "printer/printer_device.h"
@@ -16,6 +17,7 @@
 
 #include "platform/ending_signals.h"
 #include "printer/printer_command.h"
+#include "printer/printer_lock.h"
 #include "printer/printer_wait.h"
 
 namespace {
@@ -31,6 +33,15 @@ constexpr char CommandMark = '|';  // a path "|COMMAND" names a command
 bool WaitUntilWritable(Clock::time_point deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return left > 0 && WaitWritable(DeviceFd, static_cast<int>(left));
+}
+
+// Opens the device and holds it for the job: a job of another program on
+// it is waited for, within the printer's time limit; -1 when it is not ready.
+int OpenShared(const std::string& path) {
+  int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0 || LockForJob(fd, PrinterStallLimitMs)) return fd;
+  close(fd);
+  return -1;
 }
 
 }  // namespace
@@ -50,7 +61,7 @@ bool PrinterDeviceOpen(const std::string& path) {
   PrinterDeviceCancel();
   DeviceIsCommand = !path.empty() && path[0] == CommandMark;
   if (DeviceIsCommand) DeviceFd = PrinterCommandStart(path.substr(1));
-  else DeviceFd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+  else DeviceFd = OpenShared(path);
   return DeviceFd >= 0;
 }
 
