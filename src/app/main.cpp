@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -65,10 +64,18 @@ std::string Wrapped(const std::string& head, const std::vector<std::string>& wor
   return text + "\n";
 }
 
+// The words of text, split at blanks. Not with an istringstream: the web
+// build links this file, and the stream library doubled its .wasm (115.9 to
+// 225.8 KB, 50.6 to 88.2 KB gzip).
 std::vector<std::string> WordsOf(const std::string& text) {
+  const char* const blanks = " \t\n";
   std::vector<std::string> words;
-  std::istringstream in(text);
-  for (std::string word; in >> word;) words.push_back(word);
+  std::size_t at = text.find_first_not_of(blanks);
+  while (at != std::string::npos) {
+    std::size_t end = text.find_first_of(blanks, at);
+    words.push_back(text.substr(at, end - at));
+    at = text.find_first_not_of(blanks, end);
+  }
   return words;
 }
 
