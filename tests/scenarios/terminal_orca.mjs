@@ -6,7 +6,8 @@
 // checked is what Orca says, from its debug file, step by step against the
 // texts the headless runner's transcript gives for the same keys.
 // Usage: node tests/scenarios/terminal_orca.mjs PROGRAM HEADLESS SCENARIO
-// (--list prints the scenarios). Exits 77 (skipped) where Orca or GNOME
+// (PROGRAM biorhythm-terminal; the stand-in takes "none none"); --list prints
+// the scenarios. Exits 77 (skipped) where Orca or GNOME
 // Terminal cannot run, saying why. BIORHYTHM_SAY_HEARD=1 prints every
 // utterance.
 import { spawnSync } from 'node:child_process';
@@ -18,6 +19,7 @@ import { DesktopTools, KeyEcho, WordsAMinute, focusWindow, hear, runWithOrca, sp
 import { check, headlessTranscript, linesInput, runHeadless } from '../web/lib.mjs';
 
 const [programArg, headlessArg, scenarioName] = process.argv.slice(2);
+const program = programArg && resolve(programArg), headless = headlessArg && resolve(headlessArg);
 const Tools = { ...DesktopTools, 'gnome-terminal': '/usr/bin/gnome-terminal',
                 'gnome-terminal-server (gnome-terminal)': '/usr/libexec/gnome-terminal-server', bash: '/bin/bash' };
 
@@ -52,16 +54,25 @@ function lastCode(work) {
 // utterances joined, as one reading of the step.
 const programText = (heard) => heard.filter((u) => !KeyEcho.test(u.text)).map((u) => u.text).join(' ');
 
-// Where each text is in what was said, in order, each once: a fault when
-// one is missing, said again, or out of order.
+// How often text is in said.
+function timesIn(said, text) {
+  let times = 0;
+  for (let at = said.indexOf(text); at >= 0; at = said.indexOf(text, at + text.length)) ++times;
+  return times;
+}
+
+// Each text in what was said, in order, and none said more often than the
+// texts hold it (a text may hold another: "by the Orvenal team", "Orvenal").
 function checkOnceInOrder(said, texts, what) {
-  let at = -1;
+  let at = 0;
   for (const text of texts) {
-    const first = said.indexOf(text);
-    check(first >= 0, `${what}: "${text}" was not said (Orca said ${JSON.stringify(said)})`);
-    check(said.indexOf(text, first + 1) < 0, `${what}: "${text}" was said twice (${JSON.stringify(said)})`);
-    check(first > at, `${what}: "${text}" was said out of order (${JSON.stringify(said)})`);
-    at = first;
+    const found = said.indexOf(text, at);
+    check(found >= 0, `${what}: "${text}" was not said${said.includes(text) ? ' in its place' : ''} (Orca said ${JSON.stringify(said)})`);
+    at = found + text.length;
+  }
+  for (const text of new Set(texts)) {
+    const times = texts.reduce((n, t) => n + timesIn(t, text), 0);
+    check(timesIn(said, text) === times, `${what}: "${text}" was said ${timesIn(said, text)} times, not ${times} (${JSON.stringify(said)})`);
   }
 }
 
@@ -109,6 +120,29 @@ esac
 printf 'Month %s. The stand-in ended.\\n' "$month"
 `;
 
+// The lines of a whole run: the title's Enter, the name, a refused birth
+// date and a good one, the month, the chart printed, no other chart.
+const RunLines = ['', 'Sample', '13 20 1955', '11 20 1955', '7 1994', 'Y', 'N'];
+
+// What the terminal's plain face says of a run, step by step, from the
+// headless transcript of the same keys (lines, as tests/web/lib.mjs cuts
+// it): each step's texts in the order drawn, the title's with "Press Enter
+// to begin."; at the chart its caption, a line a day ("Day 7:") and its
+// question; after a report printed, the notice of it; last, the end.
+function terminalSteps(lines, endSentence) {
+  const said = (text) => text.replace(/\s+/g, ' ').trim();
+  const steps = lines.map((line, i) => {
+    const texts = line.table
+      ? [line.table.caption, ...line.table.rows.slice(1).map((row) => `Day ${row[0]}:`), ...line.drawn.slice(-1)]
+      : [...line.drawn];
+    if (i === 0) texts.push('Press Enter to begin.');
+    if (lines[i - 1]?.table && /^y$/i.test(lines[i - 1].typed)) texts.unshift('The report was printed');
+    return texts.map(said);
+  });
+  steps[steps.length - 1].push(endSentence);
+  return steps;
+}
+
 const Scenarios = {
   // The stand-in's prompts, its answer with the name, its refusal and its
   // end, each heard once and in order; its exit code 0.
@@ -126,7 +160,41 @@ const Scenarios = {
     const code = await waitForCode(work);
     check(code === '0', `the stand-in ended with ${code}`);
   },
+
+  // A whole run of the program's plain face typed at the shell's prompt:
+  // each step heard once and in order (the name reaching the program in the
+  // birth date's echo, the refused date's message, the chart's caption, days
+  // and question, the printed notice, the end), no text heard twice over the
+  // run; the report printed as the headless runner prints it, exit code 0.
+  async run(root, log) {
+    const work = join(root, 'work');
+    mkdirSync(work);
+    const input = linesInput(RunLines);
+    const expected = runHeadless(headless, input);
+    const steps = terminalSteps(headlessTranscript(headless, input),
+                                'The program ended: no other chart was wanted (exit code 0).');
+    const session = await startDesktop(root);
+    await startTerminal(session, dirname(program), work);
+    const start = session.speech.all().length;
+    await runLines(session, `${basename(program)} --plain`, RunLines, steps, log);
+    checkOnceInOrder(programText(session.speech.all().slice(start)), steps.flat(), 'the whole run');
+    check(programText(log[3].heard).includes("This is Sample's birth date"), 'the program did not get the name');
+    check(programText(log[3].heard).includes('Incorrect month given'), "the refused date's message was not heard");
+    sayChart(log[5].heard);
+    check((await waitForCode(work)) === '0', `the program ended with ${lastCode(work)}`);
+    const lpt1 = existsSync(join(work, 'LPT1')) ? readFileSync(join(work, 'LPT1')) : Buffer.alloc(0);
+    check(lpt1.equals(expected.lpt1), `the report printed differs from the headless runner's (${lpt1.length} bytes)`);
+  },
 };
+
+// What Orca said at the chart, from the Enter after the month to its
+// question: its words and how long they take to say.
+function sayChart(heard) {
+  const spoken = heard.slice(heard.findIndex((u) => /^return$/i.test(u.text)) + 1).map((u) => u.text);
+  const words = spoken.reduce((n, t) => n + wordsOf(t), 0);
+  console.log(`the chart: ${words} words, ${(words * 60 / WordsAMinute).toFixed(1)} s at ${WordsAMinute} words a minute` +
+              `${spokenSeconds(spoken)}: ${JSON.stringify(spoken)}`);
+}
 
 // Waits for the shell to note the exit code of the command it ran.
 async function waitForCode(work) {
