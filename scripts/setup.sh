@@ -16,7 +16,7 @@ test_set=(
   weston                                            # the window under Wayland
   dpkg-dev fakeroot file lintian appstream man-db   # the package and its manual
   printer-driver-cups-pdf cups-client poppler-utils fonts-dejavu-core procps   # a spooler of the tests' own, its PDFs read
-  orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng at-spi2-core dbus-daemon   # the page with a real screen reader
+  orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng at-spi2-core dbus-daemon   # the page and the terminal with a real screen reader
   tmux xterm gnome-terminal ncurses-term   # the program in real terminals
   jq   # a real reader of the JSON output (Python's csv reads the CSV)
   ninja-build   # lists what make run's targets compile, without compiling it
