@@ -79,8 +79,7 @@ void DisplayPageChanged() {}
 
 void DisplayWaitBegins(WaitKind, int) { CheckClock(); }
 
-// A fuzz run never waits in real time: a printer that cannot take a byte at
-// once has timed out (its devices, a file, /dev/full, a missing folder, never do).
+// A printer's wait is one look, no key during it: a fuzz run takes no real time, and its devices never stall.
 WaitEnd DisplayWait(int64_t untilUs, int writableFd) {
   if (writableFd >= 0) {
     pollfd device{writableFd, POLLOUT, 0};

@@ -70,6 +70,9 @@ int PeekByte() {
   return Headless.Buffer[Headless.BufferPos];
 }
 
+// Whether standard input's next byte has been read ahead (or its end seen).
+bool NextByteKnown() { return Headless.BufferPos < Headless.BufferLength || Headless.InputEnded; }
+
 int NextByte() {
   int byte = PeekByte();
   if (byte >= 0) ++Headless.BufferPos;
@@ -98,16 +101,24 @@ bool PostMarkedKey() {
   return true;
 }
 
-// Real time, on the printer alone: there is no window to keep alive, and the
-// virtual clock does not move for it.
+// A wait on the printer, in real time: the virtual clock does not move for
+// it. With --wait-marks a key or a close marked ahead comes during it, as
+// one typed at the window comes during the window's, so standard input is
+// watched until its next byte is known. A printer that takes a byte at once
+// makes no wait and takes no mark.
 WaitEnd AwaitWritable(int fd, int64_t timeoutUs) {
-  pollfd device{fd, POLLOUT, 0};
+  pollfd watched[2] = {{fd, POLLOUT, 0}, {STDIN_FILENO, POLLIN, 0}};
+  if (poll(watched, 1, 0) > 0) return WaitEnd::Writable;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(timeoutUs);
   for (;;) {
+    if (NextByteKnown() && PostMarkedKey()) return WaitEnd::Posted;
+    bool watchInput = Headless.WaitMarks && !NextByteKnown();
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    int n = poll(&device, 1, static_cast<int>(std::max<int64_t>(left.count(), 0)));
-    if (n > 0) return WaitEnd::Writable;
-    if (n == 0 || errno != EINTR) return WaitEnd::Deadline;
+    int n = poll(watched, watchInput ? 2 : 1, static_cast<int>(std::max<int64_t>(left.count(), 0)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return WaitEnd::Deadline;
+    if (watched[0].revents) return WaitEnd::Writable;
+    PeekByte();  // a byte or the end of standard input: read ahead
   }
 }
 

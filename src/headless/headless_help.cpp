@@ -34,10 +34,11 @@ const char* const DisplayHelpOptions =
     "                  \"line-end\", \"message <line>\" (on standard output), and\n"
     "                  \"table <page> <caption>\" followed by \"row <cells>\" lines\n"
     "                  (headings first, cells between tabs): the chart in words\n"
-    "  --wait-marks    two bytes that UTF-8 never holds type during a pause: 0xFE\n"
-    "                  before a key types it during the pause then running, 0xFF\n"
-    "                  closes the window during it (at a read, 0xFE is skipped and\n"
-    "                  0xFF closes); a pause with no mark ahead runs out\n";
+    "  --wait-marks    two bytes that UTF-8 never holds type during a pause or a\n"
+    "                  wait on a busy printer: 0xFE before a key types it during\n"
+    "                  the wait then running, 0xFF closes the window during it (at\n"
+    "                  a read, 0xFE is skipped and 0xFF closes); a pause with no\n"
+    "                  mark ahead runs out\n";
 
 const char* const DisplayHelpAfter =
     "Example: a chart and its report, as frames/0010.png and LPT1:\n"

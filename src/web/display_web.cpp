@@ -81,7 +81,7 @@ void DisplayWaitBegins(WaitKind kind, int ms) {
   PageWaitBegins(kind == WaitKind::Read, ms);
 }
 
-// The page's paper takes every byte at once: it is never busy.
+// A printer's wait ends at once, so no key comes during it: the page's paper takes every byte, it is never busy.
 WaitEnd DisplayWait(int64_t untilUs, int writableFd) {
   if (writableFd >= 0) return WaitEnd::Writable;
   Present();  // the echo of the keys taken since the last wait

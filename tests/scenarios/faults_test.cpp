@@ -1,8 +1,9 @@
 // faults_test.cpp -- biorhythm-headless under faults and hostile input: a
 // printer that fails in each way a device can and then comes back, one that
-// stops taking bytes and one that takes them slowly, the keyboard closed at
-// every prompt or left non-blocking, Ctrl-Break, SIGINT and SIGTERM, and the
-// longest name and lines there can be.
+// stops taking bytes (and the keys typed while it does) and one that takes
+// them slowly, the keyboard closed at every prompt or left non-blocking,
+// Ctrl-Break, SIGINT and SIGTERM, and the longest name and lines there can
+// be.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -238,8 +239,10 @@ class PipePrinter : public ::testing::Test {
     return text;
   }
 
-  LiveRun Start() {
-    return StartLive({HeadlessBinary(), "--frames", "out/frames", "--trace", "out/trace.txt"}, dir, "out/trace.txt");
+  LiveRun Start(const std::vector<std::string>& extraArgs = {}) {
+    std::vector<std::string> argv = {HeadlessBinary(), "--frames", "out/frames", "--trace", "out/trace.txt"};
+    argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
+    return StartLive(argv, dir, "out/trace.txt");
   }
 
   std::string dir;
@@ -321,6 +324,61 @@ TEST_F(PipePrinter, SlowReaderGetsEveryReportWhole) {
   EXPECT_EQ(paper, fill + SampleReport() + SampleReport());
   EXPECT_EQ(ReadWholeFile(dir + "/stderr.txt"), "");
 }
+
+// ---- Keys typed while the printer stalls ----
+
+// Keys a script marks as typed during the wait on a stalled printer
+// (--wait-marks) reach that wait as the window's keys do: a Ctrl-Break or a
+// close ends it, and the run, at once; other keys leave it waiting and stay
+// for the next line.
+struct StallKeysCase {
+  const char* Name;
+  bool TypedAhead;  // typed with the pass, before the wait begins; else while it waits
+  std::string Keys;
+  int Exit;
+  bool AtOnce;      // the run ends within a second; else once the wait has run out
+};
+std::ostream& operator<<(std::ostream& out, const StallKeysCase& c) { return out << c.Name; }
+
+class StalledPrinterKeys : public PipePrinter, public ::testing::WithParamInterface<StallKeysCase> {};
+
+TEST_P(StalledPrinterKeys, ReachTheWait) {
+  const StallKeysCase& c = GetParam();
+  Fill(1050);
+  LiveRun run = Start({"--wait-marks"});
+  ASSERT_GT(run.Pid, 0);
+  const std::string pass = "\n" + SamplePass("Y");
+  auto typed = Clock::now();
+  ASSERT_TRUE(Type(run, c.TypedAhead ? pass + c.Keys : pass));
+  ASSERT_TRUE(WaitForReads(run, 5)) << ReadWholeFile(dir + "/stderr.txt");
+  if (!c.TypedAhead) {
+    // The report has filled the pipe's room by now and waits on the printer.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_FALSE(Reap(run, WNOHANG));
+    ASSERT_EQ(TraceReads(run), 5) << "the report did not wait on the printer";
+    typed = Clock::now();
+    ASSERT_TRUE(Type(run, c.Keys));
+  }
+  ASSERT_TRUE(WaitForEnd(run, PrinterStallLimitMs + 10000));
+  long long took = MsSince(typed);
+  EXPECT_EQ(ExitCode(run), c.Exit);
+  if (c.AtOnce) {
+    EXPECT_LT(took, 1000);
+  } else {
+    EXPECT_GE(took, PrinterStallLimitMs - 1000);
+    EXPECT_TRUE(ShowsPrinterMessage(FrameOfRead(dir, 6)));
+  }
+  EXPECT_EQ(ReadWholeFile(dir + "/stderr.txt"), "");
+}
+
+const StallKeysCase StallKeysCases[] = {
+    {"BreakTypedAhead", true, "\xFE\x03", 255, true},
+    {"BreakTypedDuringTheWait", false, "\xFE\x03", 255, true},
+    {"CloseTypedDuringTheWait", false, "\xFF", 255, true},
+    {"LineTypedDuringTheWaitAnswersTheClosingQuestion", false, "\xFEN\xFE\n", 0, false},
+};
+INSTANTIATE_TEST_SUITE_P(Marks, StalledPrinterKeys, ::testing::ValuesIn(StallKeysCases),
+                         [](const auto& c) { return std::string(c.param.Name); });
 
 // ---- Standard input left non-blocking by the caller ----
 

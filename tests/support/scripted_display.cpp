@@ -99,6 +99,7 @@ WaitEnd WaitWritableNow(int fd) {
 
 }  // namespace
 
+// A printer's wait is one look, no key during it (WaitWritableNow): a unit test never waits on a stalled device.
 WaitEnd DisplayWait(int64_t untilUs, int writableFd) {
   if (writableFd >= 0) return WaitWritableNow(writableFd);
   if (untilUs >= 0) {
