@@ -1,8 +1,9 @@
 // display_headless.cpp -- the display seam with no window, a null driver:
 // standard input is the keyboard, the clock is virtual, and the printer is
 // waited for in real time; each wait, the program's text and the end go to
-// the recorder (recorder.h: frames, trace, transcript). Touches standard
-// input and, to wait on it, the printer's descriptor.
+// the recorder (recorder.h: frames, trace, transcript). Standard input that
+// cannot be read ends the run (exit code 2). Touches standard input and, to
+// wait on it, the printer's descriptor.
 #include <poll.h>
 #include <unistd.h>
 
@@ -29,7 +30,7 @@ constexpr unsigned char CloseInPauseMark = 0xFF;  // the window is closed during
 struct HeadlessRecord {
   int64_t ClockUs = 0;         // virtual: moves only when a timed wait runs out
   bool WaitMarks = false;      // --wait-marks
-  bool InputEnded = false;     // standard input reached its end (or failed)
+  bool InputEnded = false;     // standard input reached its end
   ByteKeyboard Keyboard;       // standard input's UTF-8 decoding between bytes
   unsigned char Buffer[4096];  // standard input read ahead
   std::size_t BufferLength = 0;
@@ -38,6 +39,15 @@ struct HeadlessRecord {
 
 HeadlessRecord Headless;
 
+// A keyboard that fails is not one that was closed: the run says why and
+// ends with exit code 2, its last frame and trace line written.
+[[noreturn]] void InputFailed(int why) {
+  std::fprintf(stderr, "%s: cannot read standard input: %s\n", DisplayProgramName, std::strerror(why));
+  std::fflush(stdout);
+  DisplayClose(2);
+  std::exit(2);
+}
+
 // Waits for standard input when it was left non-blocking: no byte yet is
 // not its end.
 void WaitForInput() {
@@ -45,7 +55,8 @@ void WaitForInput() {
   while (poll(&input, 1, -1) < 0 && errno == EINTR) {}
 }
 
-// One read of standard input: its bytes, 0 at its end, -1 when it failed.
+// One read of standard input: its bytes, 0 at its end, -1 when it failed
+// (errno says why).
 ssize_t ReadInput() {
   for (;;) {
     ssize_t n = read(0, Headless.Buffer, sizeof Headless.Buffer);
@@ -60,7 +71,8 @@ int PeekByte() {
   if (Headless.BufferPos == Headless.BufferLength) {
     if (Headless.InputEnded) return -1;
     ssize_t n = ReadInput();
-    if (n <= 0) {
+    if (n < 0) InputFailed(errno);
+    if (n == 0) {
       Headless.InputEnded = true;
       return -1;
     }
@@ -118,7 +130,7 @@ WaitEnd AwaitWritable(int fd, int64_t timeoutUs) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return WaitEnd::Deadline;
     if (watched[0].revents) return WaitEnd::Writable;
-    PeekByte();  // a byte or the end of standard input: read ahead
+    PeekByte();  // a byte, the end or a failure of standard input: read ahead
   }
 }
 

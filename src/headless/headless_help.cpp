@@ -18,8 +18,9 @@ const char* const DisplayHelpAbout =
     "typed; characters it lacks and bytes that are not UTF-8 are ignored. A newline\n"
     "or carriage return is Enter; 0x08 or 0x7F Backspace; 0x1B Esc; 0x01, 0x04,\n"
     "0x06, 0x13 Ctrl-A, D, F, S; 0x03 Ctrl-Break. The end of standard input is the\n"
-    "window being closed (exit code 255). Waits take no time: the clock is virtual,\n"
-    "and keys are typed only when a line is wanted (but see --wait-marks).\n";
+    "window being closed (exit code 255); standard input that cannot be read (a\n"
+    "folder) ends the run with exit code 2. Waits take no time: the clock is\n"
+    "virtual, and keys are typed only when a line is wanted (but see --wait-marks).\n";
 
 const char* const DisplayHelpOptions =
     "  --frames DIR    make DIR and write the shown page as DIR/NNNN.png, from 0001,\n"

@@ -8,8 +8,8 @@ const ExitMeaning ExitMeanings[] = {
      "unset)",
      nullptr},
     {2,
-     "after a bad argument, or when an output cannot be written (a frame, the trace, the transcript; the "
-     "reason on standard error)",
+     "after a bad argument, when an output cannot be written (a frame, the trace, the transcript) or "
+     "standard input cannot be read (a folder); the reason on standard error",
      nullptr},
     {255, "after Ctrl-Break, or when the keyboard goes: the window closed, the end of standard input",
      "The program was stopped by Ctrl-Break"},

@@ -1,9 +1,9 @@
 // faults_test.cpp -- biorhythm-headless under faults and hostile input: a
 // printer that fails in each way a device can and then comes back, one that
 // stops taking bytes (and the keys typed while it does) and one that takes
-// them slowly, the keyboard closed at every prompt or left non-blocking,
-// Ctrl-Break, SIGINT and SIGTERM, and the longest name and lines there can
-// be.
+// them slowly, the keyboard closed at every prompt, left non-blocking or
+// unreadable, Ctrl-Break, SIGINT and SIGTERM, and the longest name and lines
+// there can be.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -12,8 +12,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -409,6 +411,51 @@ TEST(NonBlockingInput, WaitsForKeysInsteadOfEnding) {
   EXPECT_EQ(ReadWholeFile(dir + "/stderr.txt"), "");
   std::filesystem::remove_all(dir);
 }
+
+// ---- Standard input that cannot be read ----
+
+// A keyboard that fails is not a closed window: the read error is said, on
+// one line, and the run ends with exit code 2 and its last trace line.
+struct UnreadableInputCase {
+  const char* Name;
+  int (*Open)(const std::string& dir);  // the descriptor given as standard input
+  int Error;                            // what reading it fails with
+};
+std::ostream& operator<<(std::ostream& out, const UnreadableInputCase& c) { return out << c.Name; }
+
+class UnreadableInput : public ::testing::TestWithParam<UnreadableInputCase> {};
+
+TEST_P(UnreadableInput, IsSaidAndEndsWithExitCode2) {
+  std::string dir = MakeRunFolder();
+  ASSERT_FALSE(dir.empty());
+  int input = GetParam().Open(dir);
+  ASSERT_GE(input, 0);
+  LiveRun run;
+  run.Pid = StartInFolder(dir, {HeadlessBinary(), "--frames", "frames", "--trace", "trace.txt"}, input);
+  close(input);
+  ASSERT_GT(run.Pid, 0);
+  ASSERT_TRUE(WaitForEnd(run, 10000));
+  EXPECT_EQ(ExitCode(run), 2);
+  EXPECT_EQ(ReadWholeFile(dir + "/stderr.txt"),
+            std::string("biorhythm-headless: cannot read standard input: ") + std::strerror(GetParam().Error) + "\n");
+  std::vector<TraceLine> trace = ReadTrace(dir + "/trace.txt");
+  ASSERT_GE(trace.size(), 2u);
+  EXPECT_EQ(trace[trace.size() - 2].Kind, "read");  // the title's read is where it failed
+  EXPECT_EQ(trace.back().Kind, "exit");
+  EXPECT_EQ(trace.back().Value, 2);
+  EXPECT_TRUE(std::filesystem::exists(dir + "/frames/" + trace.back().Frame));
+  if (!HasFailure()) std::filesystem::remove_all(dir);
+}
+
+const UnreadableInputCase UnreadableInputs[] = {
+    {"Folder", [](const std::string& dir) { return open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); },
+     EISDIR},
+    {"OpenForWritingOnly", [](const std::string& dir) {
+       return open((dir + "/keys").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+     }, EBADF},
+};
+INSTANTIATE_TEST_SUITE_P(Descriptors, UnreadableInput, ::testing::ValuesIn(UnreadableInputs),
+                         [](const auto& c) { return std::string(c.param.Name); });
 
 // ---- The keyboard closed at every prompt ----
 
