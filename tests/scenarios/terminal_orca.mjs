@@ -25,8 +25,8 @@ const Tools = { ...DesktopTools, 'gnome-terminal': '/usr/bin/gnome-terminal',
 
 // ---- The terminal ----
 
-// GNOME Terminal with the user's shell in folder work, its window given the
-// focus, and the shell's prompt said. The shell is plain bash with "$ " for
+// GNOME Terminal as it opens (80 x 24) with the user's shell in folder work,
+// its window given the focus, and the focus said. The shell is plain bash with "$ " for
 // its prompt; it finds the program's folder (bin) first on its PATH, and
 // notes each command's exit code in work/codes.
 async function startTerminal(session, bin, work) {
@@ -36,7 +36,7 @@ async function startTerminal(session, bin, work) {
   };
   // The client hands the command, its environment and folder to the
   // terminal's server, which D-Bus starts on the session bus.
-  startDetached(Tools['gnome-terminal'], ['--wait', '--geometry=80x25', '--', Tools.bash, '--norc', '--noprofile', '-i'],
+  startDetached(Tools['gnome-terminal'], ['--wait', '--', Tools.bash, '--norc', '--noprofile', '-i'],
                 { env, cwd: work });
   await focusWindow(session.env, ['--class', 'gnome-terminal'], "GNOME Terminal's window");
   await hear(session.speech, 0, /^Terminal/, 'the terminal given the focus');
@@ -176,11 +176,14 @@ const Scenarios = {
     const session = await startDesktop(root);
     await startTerminal(session, dirname(program), work);
     const start = session.speech.all().length;
-    await runLines(session, `${basename(program)} --plain`, RunLines, steps, log);
+    try {
+      await runLines(session, `${basename(program)} --plain`, RunLines, steps, log);
+    } finally {
+      if (log[5]) sayChart(log[5].heard);
+    }
     checkOnceInOrder(programText(session.speech.all().slice(start)), steps.flat(), 'the whole run');
     check(programText(log[3].heard).includes("This is Sample's birth date"), 'the program did not get the name');
     check(programText(log[3].heard).includes('Incorrect month given'), "the refused date's message was not heard");
-    sayChart(log[5].heard);
     check((await waitForCode(work)) === '0', `the program ended with ${lastCode(work)}`);
     const lpt1 = existsSync(join(work, 'LPT1')) ? readFileSync(join(work, 'LPT1')) : Buffer.alloc(0);
     check(lpt1.equals(expected.lpt1), `the report printed differs from the headless runner's (${lpt1.length} bytes)`);
