@@ -24,6 +24,7 @@
 #include "window/latency_log.h"
 #include "window/sdl_fd_watch.h"
 #include "window/sdl_keys.h"
+#include "window/start_checks.h"
 #include "window/start_watchdog.h"
 #include "window/window_commands.h"
 #include "window/window_icon.h"
@@ -374,7 +375,7 @@ bool OpenWindow() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (NoDesktopSession() || !PrepareDesktopSession()) return false;
   LatencyStartMark(StartPhase::Probed);
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+  if (!AddressSpaceSuffices() || SDL_Init(SDL_INIT_VIDEO) != 0) return false;
   if (!ShowsAnything(SDL_GetCurrentVideoDriver())) {
     SDL_Quit();
     return false;
@@ -388,6 +389,7 @@ bool OpenWindow() {
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   LatencyStartMark(StartPhase::Window);
   if (!Window.Window || !CreateRenderer()) {
+    SayWhyNoWindow(Window.Window);
     SDL_Quit();
     Window = WindowRecord{};
     return false;

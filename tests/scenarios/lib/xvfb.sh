@@ -46,11 +46,13 @@ fail() {
 
 # A server of our own on a free display number; DISPLAY points at it. With
 # "wm", evilwm manages its windows, so full screen requests are carried out.
-start_xvfb() {  # [WIDTHxHEIGHT] [wm]
+# The depth is 24 bits unless the size names another (640x480x8).
+start_xvfb() {  # [WIDTHxHEIGHT[xDEPTH]] [wm]
   local size=${1:-1280x1024}
+  [[ $size == *x*x* ]] || size+=x24
   rm -f display.txt
   # -noreset: the server keeps its state when its last client leaves.
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>display.txt 2>xvfb.txt &
+  Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp -noreset 3>display.txt 2>xvfb.txt &
   xvfb_pid=$!
   for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done
   [ -s display.txt ] || fail "Xvfb did not start"
@@ -89,10 +91,12 @@ stop_xvfb() {
 # A background job of a script starts with SIGINT ignored; a program started
 # from a terminal has it at its default, as here.
 # Arguments are the program's; program_env (an array of NAME=VALUE) is set
-# in its environment.
+# in its environment, and program_wrapper (a command that runs the one it is
+# given in its place, such as prlimit --as=N) runs it.
 program_env=()
+program_wrapper=()
 start_program() {  # [argument...]
-  env --default-signal=INT "${program_env[@]}" "$program" "$@" </dev/null >out.txt 2>err.txt &
+  env --default-signal=INT "${program_env[@]}" "${program_wrapper[@]}" "$program" "$@" </dev/null >out.txt 2>err.txt &
   program_pid=$!
   window=
   for _ in $(seq 200); do
