@@ -1,9 +1,11 @@
 // dialogs.cpp -- the name, birth-date and chart-month entries on page 0, with
-// their checks and messages. Touches RunState's person, date and answer fields.
+// their checks and messages (which the non-interactive form shares). Touches
+// RunState's person, date and answer fields.
 #include "dialogs/dialogs.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "graphics/graph.h"
@@ -26,11 +28,6 @@ constexpr int32_t LastYear = 2600;
 // (good or not) and four after each failed chart-month check.
 constexpr int BirthDateShownMs = 5000;   // the echo and messages stay this long
 constexpr int ChartCheckShownMs = 4000;  // after each failed chart-month check
-
-struct MessageLine {
-  int Y;
-  const char* Text;
-};
 
 // Faithful: the birth-date messages, one group per value, are the program's
 // own, word for word, and users and scripts know them: "this programs" keeps
@@ -55,25 +52,8 @@ const MessageLine ChartMonthHighMessage[] = {{100, ChartMonthText}};
 const MessageLine ChartYearLowMessage[] = {{120, ChartYearText}, {140, ChartAgainText}};
 const MessageLine ChartYearHighMessage[] = {{160, ChartYearText}, {180, ChartAgainText}};
 
-template <std::size_t N>
-void DrawLines(const MessageLine (&lines)[N]) {
+void DrawLines(EntryMessage lines) {
   for (const MessageLine& line : lines) OutTextXY(0, line.Y, line.Text);
-}
-
-// A failed check shows its lines and marks the attempt as failed.
-template <std::size_t N>
-void Reject(const MessageLine (&lines)[N]) {
-  DrawLines(lines);
-  RunState.Answer = 'N';
-}
-
-// Faithful: a chart-month failure is shown for four seconds before the next
-// check, so a month and a year both out wait eight.
-template <std::size_t N>
-void RejectChart(const MessageLine (&lines)[N]) {
-  DrawLines(lines);
-  Delay(ChartCheckShownMs);
-  RunState.Answer = 'N';
 }
 
 // Faithful: a year typed as 1..99 (or 0, or negative) has the century
@@ -88,34 +68,22 @@ std::string BirthEcho(int32_t month, int32_t day, int32_t year) {
                  std::to_string(day) + "/" + std::to_string(year) + ")");
 }
 
-// Faithful: the checks of one birth-date attempt run all of them, in their
-// order, the low and the high test of each value apart, even where one
-// failure already decides the attempt: each failing value shows its message.
-// A day beyond its month's length is refused too, once month and year are
-// known to be good: an age counted from a date that never was means nothing.
+// A failed check shows its lines and marks the attempt as failed.
 void CheckBirthDate() {
-  const int32_t month = RunState.BirthMonth;
-  const int32_t day = RunState.BirthDay;
-  int32_t& year = RunState.BirthYear;
-  if (month < 1) Reject(BirthMonthMessage);
-  if (month > 12) Reject(BirthMonthMessage);
-  if (day < 1) Reject(BirthDayMessage);
-  if (day > 31) Reject(BirthDayMessage);
-  ApplyTwoDigitRule(year);
-  if (year < FirstYear) Reject(BirthYearMessage);
-  if (year > LastYear) Reject(BirthYearMessage);
-  // Still "Y": month, day and year all passed, so the month's length is known.
-  if (RunState.Answer == 'Y' && day > MonthLength(month, year)) Reject(BirthDayMessage);
+  for (EntryMessage failed : BirthDateFailures(RunState.BirthMonth, RunState.BirthDay, RunState.BirthYear)) {
+    DrawLines(failed);
+    RunState.Answer = 'N';
+  }
 }
 
+// Faithful: a chart-month failure is shown for four seconds before the next
+// check, so a month and a year both out wait eight.
 void CheckChartMonth() {
-  int32_t& month = RunState.ChartMonth;
-  int32_t& year = RunState.ChartYear;
-  if (month < 1) RejectChart(ChartMonthLowMessage);
-  if (month > 12) RejectChart(ChartMonthHighMessage);
-  ApplyTwoDigitRule(year);
-  if (year < FirstYear) RejectChart(ChartYearLowMessage);
-  if (year > LastYear) RejectChart(ChartYearHighMessage);
+  for (EntryMessage failed : ChartMonthFailures(RunState.ChartMonth, RunState.ChartYear)) {
+    DrawLines(failed);
+    Delay(ChartCheckShownMs);
+    RunState.Answer = 'N';
+  }
 }
 
 // One attempt's prompt and its three numbers (month, day, year).
@@ -134,6 +102,45 @@ void ReadBirthDate(int32_t& month, int32_t& day, int32_t& year) {
 }
 
 }  // namespace
+
+// Faithful: the checks of one birth-date attempt run all of them, in their
+// order, the low and the high test of each value apart, even where one
+// failure already decides the attempt: each failing value shows its message.
+// A day beyond its month's length is refused too, once month and year are
+// known to be good: an age counted from a date that never was means nothing.
+std::vector<EntryMessage> BirthDateFailures(int32_t month, int32_t day, int32_t& year) {
+  std::vector<EntryMessage> failed;
+  if (month < 1) failed.push_back(BirthMonthMessage);
+  if (month > 12) failed.push_back(BirthMonthMessage);
+  if (day < 1) failed.push_back(BirthDayMessage);
+  if (day > 31) failed.push_back(BirthDayMessage);
+  ApplyTwoDigitRule(year);
+  if (year < FirstYear) failed.push_back(BirthYearMessage);
+  if (year > LastYear) failed.push_back(BirthYearMessage);
+  // None failed yet: month, day and year all passed, so the month's length is known.
+  if (failed.empty() && day > MonthLength(month, year)) failed.push_back(BirthDayMessage);
+  return failed;
+}
+
+std::vector<EntryMessage> ChartMonthFailures(int32_t month, int32_t& year) {
+  std::vector<EntryMessage> failed;
+  if (month < 1) failed.push_back(ChartMonthLowMessage);
+  if (month > 12) failed.push_back(ChartMonthHighMessage);
+  ApplyTwoDigitRule(year);
+  if (year < FirstYear) failed.push_back(ChartYearLowMessage);
+  if (year > LastYear) failed.push_back(ChartYearHighMessage);
+  return failed;
+}
+
+std::string MessageOnOneLine(EntryMessage message) {
+  std::string text;
+  for (const MessageLine& line : message) {
+    std::string part = line.Text;
+    part.erase(part.find_last_not_of(' ') + 1);
+    text += (text.empty() ? "" : " ") + part;
+  }
+  return text;
+}
 
 void EnterName() {
   SetVisualPage(DialogPage);

@@ -183,6 +183,11 @@ int16_t LoadDriver(int driver, const std::string& path) {
   return grOk;
 }
 
+// The display learns of a new shown page, unless the pages are drawn unseen.
+void TellDisplay() {
+  if (!Device.Unseen) DisplayPageChanged();
+}
+
 // The mode's defaults, the pages blank, page 0 shown and drawn on.
 void EnterMode(int16_t mode) {
   ClearPages();
@@ -192,7 +197,7 @@ void EnterMode(int16_t mode) {
   Device.State = DeviceState::Open;
   SetGraphicsOpen(true);
   Device.Mode = mode;
-  DisplayPageChanged();
+  TellDisplay();
 }
 
 // No mode open; the driver goes with it.
@@ -221,6 +226,13 @@ void InitGraphState() {
   SetShownPage(0);
   Device.DrawnPage = 0;
   Device.Draw = DrawingState{};
+  Device.Unseen = false;
+}
+
+void InitGraphUnseen() {
+  InitGraphState();
+  Device.Unseen = true;
+  EnterMode(EgaLoMode);
 }
 
 int RegisterBGIdriver(const void* driver) {
@@ -299,7 +311,7 @@ void SetGraphMode(int16_t mode) {
 void CloseGraph() {
   if (Device.State == DeviceState::Closed) return;
   LeaveMode();
-  DisplayPageChanged();
+  TellDisplay();
 }
 
 int16_t GraphResult() {
@@ -348,7 +360,7 @@ void SetVisualPage(int page) {
   }
   bool changed = page != VisualPage();
   SetShownPage(page);
-  if (changed && Device.State == DeviceState::Open) DisplayPageChanged();
+  if (changed && Device.State == DeviceState::Open) TellDisplay();
 }
 
 void SetActivePage(int page) {

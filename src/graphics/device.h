@@ -46,6 +46,7 @@ struct DeviceRecord {
   const unsigned char* Fonts[FontSlots];  // registered stroked fonts by number
   int DrawnPage;                          // the active page, drawn on
   DrawingState Draw;
+  bool Unseen;                            // opened by InitGraphUnseen: no display is told of anything
 };
 extern DeviceRecord Device;
 

@@ -3,7 +3,8 @@
 // Called by the program folders (app, dialogs, output, title); defined in
 // device.cpp (opening, results, pages, state) and draw.cpp (drawing). Every operation
 // draws on the active page only; nothing here presents anything to a display,
-// except SetVisualPage and InitGraph/SetGraphMode, which tell the display seam.
+// except SetVisualPage and InitGraph/SetGraphMode, which tell the display seam
+// (unless the pages were opened unseen).
 #pragma once
 
 #include <cstddef>
@@ -59,6 +60,10 @@ extern const unsigned char TriplexFontData[];
 
 // Resets the whole device to "nothing open, nothing registered"; start-up.
 void InitGraphState();
+// Resets the device and opens EgaLoMode on the pages alone, without a
+// display: nothing is ever presented or told to the seam but drawn text. The
+// non-interactive form (values/), which saves its charts as pictures.
+void InitGraphUnseen();
 // Registers a driver blob; >= 0 on success, < 0 (and pending) on failure.
 int RegisterBGIdriver(const void* driver);
 // Registers a stroked font blob; its font number on success, < 0 on failure

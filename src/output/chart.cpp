@@ -58,22 +58,6 @@ struct LegendSample {
 constexpr int LegendSampleY = 185;
 const LegendSample LegendSampleTable[RhythmCount] = {{100, 135}, {252, 287}, {414, 449}};
 
-// A day's class in words, for the chart's table: the report's letters.
-struct ClassWords {
-  char Letter;
-  const char* Words;
-};
-const ClassWords ClassWordTable[] = {
-    {'A', "high"}, {'B', "above the median"},        {'*', "at the median"}, {'C', "below the median"},
-    {'D', "low"},  {NoClass, "none (before birth)"},
-};
-
-const char* WordsOf(char letter) {
-  for (const ClassWords& entry : ClassWordTable)
-    if (entry.Letter == letter) return entry.Words;
-  return "";
-}
-
 int ChartRight() { return RunState.DaysInMonth * DayStep + CurveLeft; }
 
 // The birth date as the header and the table write it: month/day/year.
@@ -193,7 +177,7 @@ void DescribeChart(const ChartClasses& classes) {
   std::vector<std::vector<std::string>> rows;
   for (int day = 1; day <= RunState.DaysInMonth; ++day) {
     std::vector<std::string> row{std::to_string(day)};
-    for (const std::string& letters : classes) row.push_back(WordsOf(letters[day - 1]));
+    for (const std::string& letters : classes) row.push_back(ClassWords(letters[day - 1]));
     rows.push_back(row);
   }
   DescribePage("Biorhythm of " + RunState.PersonName + ", born " + BirthDateText() + ", for " + RunState.MonthName +

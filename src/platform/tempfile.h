@@ -10,7 +10,8 @@
 // exclusively: never through a link, never over a file that is there. Until
 // TempFileRename, TempFileLink or TempFileDiscard, SIGINT, SIGTERM or SIGHUP
 // removes it before ending the process. The open descriptor, or -1 (errno
-// tells why); tempPath gets the name. One such file at a time.
+// tells why); tempPath gets the name. At most two such files at a time
+// (errno EMFILE beyond).
 int TempFileCreate(const std::string& finalPath, std::string& tempPath);
 // Gives the temporary file its final name, replacing what is there (a link
 // itself, never its target). False on failure: the temporary file is gone.

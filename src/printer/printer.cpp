@@ -18,6 +18,7 @@ struct PrinterRecord {
   bool Failed = false;                    // a write of this job failed; the rest is skipped
   bool LineOpen = false;                  // the last byte the device took was not a line feed
   bool OwesLineEnd = false;               // a job failed with its line open: the next one starts with CR LF
+  std::string* Capture = nullptr;         // set: the jobs' bytes go here, not to the device
 };
 
 PrinterRecord Printer;
@@ -56,6 +57,10 @@ bool OpenForJob() {
 }
 
 void Emit(const std::string& bytes) {
+  if (Printer.Capture) {
+    Printer.Capture->append(bytes);
+    return;
+  }
   if (Printer.Failed || bytes.empty()) return;
   if (!Printer.Open && !OpenForJob()) {
     Fail();
@@ -85,6 +90,8 @@ void InitPrinter() {
 }
 
 void SetPrinterPath(const std::string& path) { Printer.Path = path; }
+
+void PrinterCapture(std::string* bytes) { Printer.Capture = bytes; }
 
 void PrinterBeginJob() {
   CloseDevice();

@@ -18,6 +18,10 @@ void InitPrinter();
 inline constexpr const char* DefaultPrinterPath = "LPT1";
 // The device's path (default DefaultPrinterPath), or "|COMMAND". The --printer option.
 void SetPrinterPath(const std::string& path);
+// From now on (until called with null) the jobs' bytes, exactly as the device
+// would take them, are appended to bytes instead, and nothing fails: the
+// non-interactive form writes a report into its own output (values/).
+void PrinterCapture(std::string* bytes);
 // Starts a job: clears the failure of the previous one.
 void PrinterBeginJob();
 // Writes a text, number or character right-aligned in a field of width

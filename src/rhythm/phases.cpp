@@ -1,5 +1,5 @@
-// phases.cpp -- the three rhythms: phase of the day, its class letter and chart
-// level by table, and the one-day walk. Touches only RunState's rhythm and day fields.
+// phases.cpp -- the three rhythms: phase of the day, its class letter, words and
+// chart level by table, and the one-day walk. Touches only RunState's rhythm and day fields.
 #include "rhythm/rhythm.h"
 
 const RhythmInfo RhythmTable[RhythmCount] = {
@@ -41,6 +41,16 @@ constexpr int16_t ClassLevelTable[RhythmCount][ClassCount] = {
     {76, 106, 121, 136, 166},  // intellectual
 };
 
+// A class in words: the chart's table and the values' word column.
+struct ClassWordsEntry {
+  char Letter;
+  const char* Words;
+};
+const ClassWordsEntry ClassWordTable[] = {
+    {'A', "high"}, {'B', "above the median"},        {'*', "at the median"}, {'C', "below the median"},
+    {'D', "low"},  {NoClass, "none (before birth)"},
+};
+
 int ClassIndex(char letter) {
   int index = 0;
   while (ClassOrder[index] != letter) ++index;
@@ -60,6 +70,12 @@ PhaseClass ClassifyPhase(Rhythm rhythm, int32_t phase) {
   if (phase < 0 || phase >= RhythmTable[rhythm].Period) return {NoClass, 0};
   const char letter = PhaseClassTable[rhythm][phase];
   return {letter, ClassLevelTable[rhythm][ClassIndex(letter)]};
+}
+
+const char* ClassWords(char letter) {
+  for (const ClassWordsEntry& entry : ClassWordTable)
+    if (entry.Letter == letter) return entry.Words;
+  return "";
 }
 
 int32_t AdvancePhase(Rhythm rhythm, int32_t phase) {

@@ -46,6 +46,8 @@ struct PhaseClass {
 };
 // The class letter and chart level of a phase, 0 .. period - 1.
 PhaseClass ClassifyPhase(Rhythm rhythm, int32_t phase);
+// A class letter in words ("high", ..., "none (before birth)" for NoClass).
+const char* ClassWords(char letter);
 int32_t AdvancePhase(Rhythm rhythm, int32_t phase);
 void ComputePhases();
 void AdvanceDay();

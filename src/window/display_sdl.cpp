@@ -3,10 +3,12 @@
 // posted key by key into the console's queue (its own keys, screenshots and
 // full screen, are window_commands.h's), real time, and the waits on a busy
 // printer. Touches SDL, and the printer's descriptor only through
-// sdl_fd_watch.h.
+// sdl_fd_watch.h (or by poll, when no window was opened).
 #include <SDL.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -441,6 +443,18 @@ WaitEnd AwaitEvents(int64_t untilUs, const FdWatch* watch) {
   return WaitEnd::Posted;
 }
 
+// With no window (the non-interactive form opens none), a printer's
+// descriptor is waited on alone, in real time; there is nothing to keep alive.
+WaitEnd AwaitWritableAlone(int fd, int64_t untilUs) {
+  for (;;) {
+    int64_t leftMs = std::max<int64_t>((untilUs - DisplayNowUs() + 999) / 1000, 0);
+    pollfd device{fd, POLLOUT, 0};
+    int n = poll(&device, 1, static_cast<int>(leftMs));
+    if (n > 0) return WaitEnd::Writable;
+    if (n == 0 || errno != EINTR) return WaitEnd::Deadline;
+  }
+}
+
 }  // namespace
 
 // The echo of keys just taken is drawn between waits; a cheap comparison
@@ -449,6 +463,7 @@ WaitEnd AwaitEvents(int64_t untilUs, const FdWatch* watch) {
 // event wait and the window goes on answering: repaints, a close, Ctrl-Break.
 WaitEnd DisplayWait(int64_t untilUs, int writableFd) {
   if (!Window.Window) {
+    if (writableFd >= 0) return AwaitWritableAlone(writableFd, untilUs);
     PostClose();
     return WaitEnd::Posted;
   }
