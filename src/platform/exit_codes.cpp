@@ -2,14 +2,17 @@
 #include "platform/exit_codes.h"
 
 const ExitMeaning ExitMeanings[] = {
-    {0, "when you decline another chart", "The program ended: no other chart was wanted"},
+    {0, "when you decline another chart, or the values for scripts were written",
+     "The program ended: no other chart was wanted"},
     {1,
      "when no display can be opened (the window: no X or Wayland session, DISPLAY and WAYLAND_DISPLAY "
-     "unset)",
+     "unset); for the values, when a row of the list was bad or a report was not printed (the rest was "
+     "written)",
      nullptr},
     {2,
-     "after a bad argument, when an output cannot be written (a frame, the trace, the transcript) or "
-     "standard input cannot be read (a folder); the reason on standard error",
+     "after a bad argument or a date the program refuses, when an output cannot be written (a frame, "
+     "the trace, the transcript, the values or a chart) or an input cannot be read (standard input, the "
+     "list); the reason on standard error",
      nullptr},
     {255, "after Ctrl-Break, or when the keyboard goes: the window closed, the end of standard input",
      "The program was stopped by Ctrl-Break"},

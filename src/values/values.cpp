@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "graphics/graph.h"
@@ -193,11 +194,12 @@ void RefuseSharedOutput() {
 void OpenChartsFolder() {
   const std::string& folder = Run.Request.Charts;
   if (folder.empty()) return;
-  if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
-    Fail("cannot make the charts' folder " + folder + ": " + std::strerror(errno));
+  std::error_code failed;
+  std::filesystem::create_directories(folder, failed);
   struct stat info {};
-  if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+  if (stat(folder.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
     Fail("cannot write the charts in " + folder + ": not a folder");
+  if (failed) Fail("cannot make the charts' folder " + folder + ": " + failed.message());
 }
 
 // The graphics pages with nothing shown, and the printer ready, as at start-up.

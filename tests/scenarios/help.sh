@@ -2,7 +2,8 @@
 # help.sh -- both executables answer --help (what the program does, where the
 # report goes, which keys and options do what) and --version on standard
 # output with exit code 0, without opening a window, and reject any other
-# argument with the usage on standard error and exit code 2.
+# argument (an option's value after "=" where it takes none, anything after
+# "--") with the usage on standard error and exit code 2.
 # argv: biorhythm biorhythm-headless.
 set -u
 window=$(realpath "$1")
@@ -12,7 +13,16 @@ trap 'rm -rf "$dir"' EXIT
 cd "$dir" || exit 1
 fail() { echo "FAIL: $*"; exit 1; }
 
-# What each help text must tell, one fact a line.
+# What each help text must tell, one fact a line; both tell the values for
+# scripts (values_facts).
+values_facts='--born YYYY-MM-DD --month YYYY-MM
+--batch FILE
+--format FORMAT
+--output FILE
+--charts DIR
+jq -r
+--option=VALUE
+--printer DEST] [--charts DIR]'
 window_facts='Usage: biorhythm [--printer DEST] [--desktop] [--help] [--version]
 biorhythm
 LPT1 in the current folder
@@ -67,7 +77,7 @@ check_help() {  # program facts
   [ "$(awk 'length > 80' out.txt)" = "" ] || fail "$name --help has lines over 80 columns"
   "$1" --version >out.txt 2>err.txt || fail "$name --version failed"
   grep -qx "$name [0-9]*\.[0-9]*\.[0-9]*" out.txt || fail "$name --version: $(cat out.txt)"
-  for args in --bogus -h extra --version=1 --printer --printer=LPT2; do
+  for args in --bogus -h extra --version=1 --printer --printer= --desktop=yes '-- --help' '--born=1955-11-20 -- extra'; do
     # shellcheck disable=SC2086  # each case is words
     "$1" $args </dev/null >out.txt 2>err.txt
     code=$?
@@ -78,7 +88,9 @@ check_help() {  # program facts
   echo "$name: --help, --version and bad arguments as expected"
 }
 
-check_help "$window" "$window_facts"
-check_help "$headless" "$headless_facts"
+check_help "$window" "$window_facts
+$values_facts"
+check_help "$headless" "$headless_facts
+$values_facts"
 [ -e LPT1 ] && fail "LPT1 was created"
 exit 0
