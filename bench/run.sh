@@ -11,6 +11,11 @@ section "Graphics device (bench/graph_bench.cpp)"
 "$build/bench/graph_bench" --benchmark_min_time=0.1 --benchmark_repetitions=5 \
   --benchmark_report_aggregates_only=true
 
+# --- Values for scripts: 100,000 people's months as CSV against a plain loop ---
+section "Values for scripts against their floor (bench/values_figures.py)"
+python3 "$(dirname "$0")/values_figures.py" "$build/biorhythm-headless" "$build/bench/values_floor" ||
+  echo "values_figures.py could not finish"
+
 # --- Window: the program against the least an SDL window costs (bench/floor.cpp) ---
 # Its own Xvfb; start-up, idle CPU, peak memory, key to screen, Delay
 # accuracy, and the instructions of a headless pass. About a minute and a half.
