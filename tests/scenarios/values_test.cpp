@@ -3,15 +3,22 @@
 // refusals against the dialogs' own messages in an interactive run; the
 // list's bad rows, outputs that cannot be written and names like paths.
 // (values_readers.sh reads every format with Python's csv module and jq.)
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iomanip>
 #include <random>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/device.h"
@@ -386,6 +393,32 @@ TEST(ValuesBatch, NamesLikePathsStayInTheChartsFolder) {
                                             "out/charts/0002-etc-passwd.png", "out/charts/0003.png",
                                             "out/charts/0004-a-b-c-d-png.png", "out/charts/0005-Zo-M-ller.png",
                                             "stderr.txt", "stdout.txt"}));
+}
+
+// A run ended by a signal while the output and a chart are both being made
+// leaves neither: the two temporary files are removed, nothing else is there.
+TEST(ValuesBatch, SignalLeavesNoHalfWrittenFile) {
+  const std::string dir = MakeRunFolder();
+  std::string list = "name,born,month\n";
+  for (int i = 0; i < 20000; ++i) list += "Person " + std::to_string(i) + ",1955-11-20,1994-07\n";
+  std::ofstream(dir + "/list.csv") << list;
+  int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  pid_t pid = StartInFolder(dir, {HeadlessBinary(), "--batch", "list.csv", "--output", "rows.csv", "--charts", "charts"}, in);
+  close(in);
+  // Until the first charts are there: the output's temporary file is open by then.
+  for (int i = 0; i < 500 && !fs::exists(dir + "/charts/0002-Person-1.png"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  std::vector<std::string> partial;
+  for (const auto& entry : fs::recursive_directory_iterator(dir))
+    if (entry.path().string().find(".part") != std::string::npos || entry.path().filename() == "rows.csv")
+      partial.push_back(entry.path());
+  EXPECT_EQ(partial, std::vector<std::string>{});
+  EXPECT_TRUE(fs::exists(dir + "/charts/0002-Person-1.png"));
+  if (!::testing::Test::HasFailure()) fs::remove_all(dir);
 }
 
 }  // namespace
