@@ -2,6 +2,8 @@
 // chart level by table, and the one-day walk. Touches only RunState's rhythm and day fields.
 #include "rhythm/rhythm.h"
 
+#include "platform/class_words.h"
+
 const RhythmInfo RhythmTable[RhythmCount] = {
     {"Physical", 23, 2, &RunStateRecord::PhysicalPhase, &RunStateRecord::PhysicalClass,
      &RunStateRecord::PhysicalChartPhase},
@@ -41,16 +43,6 @@ constexpr int16_t ClassLevelTable[RhythmCount][ClassCount] = {
     {76, 106, 121, 136, 166},  // intellectual
 };
 
-// A class in words: the chart's table and the values' word column.
-struct ClassWordsEntry {
-  char Letter;
-  const char* Words;
-};
-const ClassWordsEntry ClassWordTable[] = {
-    {'A', "high"}, {'B', "above the median"},        {'*', "at the median"}, {'C', "below the median"},
-    {'D', "low"},  {NoClass, "none (before birth)"},
-};
-
 int ClassIndex(char letter) {
   int index = 0;
   while (ClassOrder[index] != letter) ++index;
@@ -72,11 +64,8 @@ PhaseClass ClassifyPhase(Rhythm rhythm, int32_t phase) {
   return {letter, ClassLevelTable[rhythm][ClassIndex(letter)]};
 }
 
-const char* ClassWords(char letter) {
-  for (const ClassWordsEntry& entry : ClassWordTable)
-    if (entry.Letter == letter) return entry.Words;
-  return "";
-}
+// The words are platform/class_words' table, which the terminal reads too.
+const char* ClassWords(char letter) { return WordsOfClass(letter); }
 
 int32_t AdvancePhase(Rhythm rhythm, int32_t phase) {
   int32_t next = phase + 1;

@@ -28,6 +28,7 @@
 #include "window/sdl_keys.h"
 #include "window/start_checks.h"
 #include "window/start_watchdog.h"
+#include "window/terminal_handoff.h"
 #include "window/window_commands.h"
 #include "window/window_icon.h"
 #include "window/x11_foreign_close.h"
@@ -365,6 +366,7 @@ bool DisplayOpen() {
   StartStartWatchdog(StartLimitMs, "biorhythm: the display server stopped answering; no window could be opened");
   bool opened = OpenWindow();
   StopStartWatchdog();
+  if (!opened) RunInTerminalInstead();  // returns only where there is no terminal to run in
   return opened;
 }
 

@@ -1,5 +1,5 @@
 // window_help.cpp -- the window program's part of --help, as data
-// (command_line.h); its options are the shared empty table (no_options.cpp).
+// (command_line.h); its one option, --terminal, is terminal_handoff.cpp's.
 // Touches nothing.
 #include "platform/command_line.h"
 
