@@ -5,8 +5,9 @@
 
 # --- Manual pages: help2man runs each program's --help and --version ---
 find_program(HELP2MAN help2man REQUIRED)
-set(MAN_PROGRAMS biorhythm-headless)
+set(MAN_PROGRAMS biorhythm-headless biorhythm-terminal)
 set(MAN_NAME_biorhythm-headless "run the biorhythm program without a window")
+set(MAN_NAME_biorhythm-terminal "run the biorhythm program in a terminal, as a picture or plain lines")
 if(BIORHYTHM_WINDOW)
   list(APPEND MAN_PROGRAMS biorhythm)
   set(MAN_NAME_biorhythm "chart a month of biorhythms in a window")
@@ -60,9 +61,11 @@ physical, emotional and intellectual rhythms of every day of that month
 on a 640 x 200, 16-colour screen kept in its 4:3 shape, and prints the
 month as a table.
 
-biorhythm is the program in a window (Wayland or X11); biorhythm-headless
-is the same program without one, for scripts: keys from standard input,
-pictures of the screen as PNG files.")
+biorhythm is the program in a window (Wayland or X11); biorhythm-terminal
+is the same program in a terminal (over SSH, in the Linux console, in tmux),
+as a picture of characters or as plain lines for screen readers and braille
+displays; biorhythm-headless is the same program without either, for
+scripts: keys from standard input, pictures of the screen as PNG files.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)       # biorhythm_<version>_<arch>.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -70,7 +70,7 @@ TEST_P(TerminalInputCases, GivesTheKeysTyped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, TerminalInputCases, testing::ValuesIn(InputCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 TEST(TerminalInput, EscapeAloneIsTheEscapeKeyOnceItsTimeRunsOut) {
   TerminalInput input;

@@ -23,8 +23,11 @@ values_facts='--born YYYY-MM-DD --month YYYY-MM
 jq -r
 --option=VALUE
 --printer DEST] [--charts DIR]'
-window_facts='Usage: biorhythm [--printer DEST] [--desktop] [--help] [--version]
+window_facts='Usage: biorhythm [--printer DEST] [--desktop]
+[--terminal]
 biorhythm
+--terminal
+biorhythm-terminal
 LPT1 in the current folder
 --printer DEST
 |COMMAND
@@ -64,6 +67,23 @@ Exit codes:
   2    after a bad argument
   255  after Ctrl-Break'
 
+terminal_facts='Usage: biorhythm-terminal [--printer DEST] [--desktop]
+[--plain] [--terminal]
+biorhythm --terminal
+80 x 25
+--plain
+TERM=dumb
+ACCESSIBLE
+NO_COLOR
+COLORTERM
+screen readers
+Ctrl+C
+Ctrl+Z
+exit code 255
+Exit codes:
+  0    when you decline another chart
+  255  after Ctrl-Break'
+
 check_help() {  # program facts
   local name
   name=$(basename "$1")
@@ -91,6 +111,8 @@ check_help() {  # program facts
 check_help "$window" "$window_facts
 $values_facts"
 check_help "$headless" "$headless_facts
+$values_facts"
+check_help "$(dirname "$window")/biorhythm-terminal" "$terminal_facts
 $values_facts"
 [ -e LPT1 ] && fail "LPT1 was created"
 exit 0

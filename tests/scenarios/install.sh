@@ -14,7 +14,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 cmake --install "$build" --prefix "$prefix/usr" >"$prefix/install.txt" 2>&1 ||
   { cat "$prefix/install.txt"; fail "cmake --install failed"; }
 root=$prefix/usr
-for program in biorhythm biorhythm-headless; do
+for program in biorhythm biorhythm-headless biorhythm-terminal; do
   [ -x "$root/bin/$program" ] || fail "bin/$program is not installed"
   "$root/bin/$program" --version | grep -qx "$program [0-9.]*" || fail "the installed $program does not run"
 done
@@ -32,7 +32,7 @@ cmp -s "$root/share/metainfo/org.biorhythm.biorhythm.metainfo.xml" "$source_dir/
   fail "no metainfo, or not data/org.biorhythm.biorhythm.metainfo.xml"
 cmp -s "$root/share/doc/biorhythm/copyright" "$source_dir/data/copyright" || fail "no copyright file, or not data/copyright"
 # The manual pages, as man finds them under the prefix.
-for program in biorhythm biorhythm-headless; do
+for program in biorhythm biorhythm-headless biorhythm-terminal; do
   MANPATH=$root/share/man MANWIDTH=80 man "$program" 2>/dev/null | grep -q "^NAME" ||
     fail "man $program finds no page under $root/share/man"
 done

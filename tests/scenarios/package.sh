@@ -31,15 +31,15 @@ grep -q '^E: ' "$work/lintian.txt" && fail "lintian reports errors"
 
 # Every file, where Debian's desktop, icon theme, AppStream and man look.
 dpkg-deb --contents "$deb" | awk '{ print $6 }' | sed 's|^\./||' >"$work/contents.txt"
-for file in usr/bin/biorhythm usr/bin/biorhythm-headless \
+for file in usr/bin/biorhythm usr/bin/biorhythm-headless usr/bin/biorhythm-terminal \
   usr/share/applications/biorhythm.desktop \
   usr/share/icons/hicolor/{32x32,48x48,64x64,128x128,256x256}/apps/biorhythm.png \
   usr/share/metainfo/org.biorhythm.biorhythm.metainfo.xml \
-  usr/share/man/man1/biorhythm.1.gz usr/share/man/man1/biorhythm-headless.1.gz \
+  usr/share/man/man1/biorhythm.1.gz usr/share/man/man1/biorhythm-headless.1.gz usr/share/man/man1/biorhythm-terminal.1.gz \
   usr/share/doc/biorhythm/copyright usr/share/doc/biorhythm/changelog.gz; do
   grep -qx "$file" "$work/contents.txt" || fail "the package has no $file"
 done
-echo "the package holds both programs, the entry, 5 icons, the metainfo, 2 manual pages, copyright and changelog"
+echo "the package holds the three programs, the entry, 5 icons, the metainfo, 3 manual pages, copyright and changelog"
 
 # The dependencies are the libraries the programs link (dpkg-shlibdeps), and apt can meet them.
 depends=$(dpkg-deb --field "$deb" Depends)
@@ -70,7 +70,7 @@ for size in 32 48 64 128 256; do
 done
 
 # The programs out of the package, on the typical run.
-for program in biorhythm biorhythm-headless; do
+for program in biorhythm biorhythm-headless biorhythm-terminal; do
   "$root/usr/bin/$program" --version | grep -qx "$program $version" || fail "the packaged $program does not run"
 done
 mkdir "$work/run"
