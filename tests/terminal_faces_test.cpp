@@ -196,7 +196,9 @@ TEST(PictureFace, ADrawnTextIsItsCharactersAtTheNearestCellsInItsColour) {
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const TerminalCell& cell = CellAt(cells, 2 + static_cast<int>(i), 8);  // (13 + 4) / 8, (60 + 4) / 8
     EXPECT_EQ(cell.Character, expected[i]) << i;
-    if (expected[i] != U' ') EXPECT_EQ(cell.Foreground, 14) << i;
+    if (expected[i] != U' ') {
+      EXPECT_EQ(cell.Foreground, 14) << i;
+    }
   }
   // The glyphs' pixels in the row above are the text's, not a pattern.
   for (int column = 0; column < FaceColumns; ++column) EXPECT_EQ(CellAt(cells, column, 7).Character, U' ') << column;
