@@ -32,3 +32,9 @@ bash "$(dirname "$0")/soak.sh" "$build/biorhythm-headless" 1000 || echo "soak.sh
 # figures; about 45 s.
 section "Web page in three browser engines (bench/web_figures.mjs)"
 node "$(dirname "$0")/web_figures.mjs" "${WEB_SITE:-build-web/site}" || echo "web_figures.mjs could not finish"
+
+# --- The terminal program on a pseudo-terminal (bench/terminal_figures.py) ---
+# Against bench/terminal_floor.cpp: a byte echoed, one full screen; about 40 s.
+section "Terminal on a pseudo-terminal (bench/terminal_figures.py)"
+python3 "$(dirname "$0")/terminal_figures.py" "$build/biorhythm-terminal" "$build/bench/terminal_floor" ||
+  echo "terminal_figures.py could not finish"
