@@ -7,13 +7,13 @@
 #include <string_view>
 
 // One class: its letter in the report, its words in the chart's table.
-struct ClassWords {
+struct ClassAndWords {
   char Letter;
   const char* Words;
 };
 
 // The classes, ended by {0, nullptr}.
-extern const ClassWords ClassWordTable[];
+extern const ClassAndWords ClassWordTable[];
 // The words of a letter, or "" for one that is no class.
 const char* WordsOfClass(char letter);
 // The letter of a class's words, or 0 for words that are no class's.

@@ -32,7 +32,7 @@ std::string Legend(const std::vector<std::string>& headings) {
   std::string line = "Each day's letters:";
   for (std::size_t i = 1; i < headings.size(); ++i) line += (i == 1 ? " " : ", ") + headings[i];
   line += ";";
-  for (const ClassWords* entry = ClassWordTable; entry->Words; ++entry)
+  for (const ClassAndWords* entry = ClassWordTable; entry->Words; ++entry)
     if (entry->Letter != ' ') line += std::string(entry == ClassWordTable ? " " : ", ") + entry->Letter + " " + entry->Words;
   return line + ".";
 }
