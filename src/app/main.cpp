@@ -40,22 +40,26 @@ const char* const ProgramHelpOptions =
     "                  default printer (--printer '|lp', unless --printer is\n"
     "                  given)\n";
 
-// The second and third forms of the usage: the values for scripts.
+// The second and third forms of the usage: the values for scripts. Each on
+// one line: help2man takes no wrapped line into the manual's synopsis.
 const char* const ValuesUsage[] = {
-    "--born YYYY-MM-DD --month YYYY-MM [--name NAME] [--format FORMAT] [--output FILE] [--printer DEST] "
-    "[--charts DIR]",
-    "--batch FILE [--format FORMAT] [--output FILE] [--printer DEST] [--charts DIR]",
+    "--born YYYY-MM-DD --month YYYY-MM [OPTION]...",
+    "--batch FILE [OPTION]...",
 };
 const char* const ValuesHelp =
-    "Values for scripts (nothing is opened; the options above are not used):\n"
-    "  --born YYYY-MM-DD  the birth date; --month YYYY-MM the month: one row a day\n"
-    "                  of the month, checked as the program's questions check them\n"
+    "Values for scripts (nothing is opened; the options above but --printer are\n"
+    "not used):\n"
+    "  --born YYYY-MM-DD\n"
+    "                  the birth date, with --month YYYY-MM the month: one row a\n"
+    "                  day of the month, checked as the program's questions check\n"
+    "                  them\n"
     "  --name NAME     the person's name (UTF-8), in the rows and the report\n"
     "  --batch FILE    many people: CSV rows of name, born and month (YYYY-MM-DD,\n"
     "                  YYYY-MM) under a header row name,born,month; - reads\n"
     "                  standard input. A bad row is reported by its line number\n"
     "                  and skipped; the others are written, then exit code 1\n"
-    "  --format FORMAT csv (the default: a header row, then date, weekday, age in\n"
+    "  --format FORMAT\n"
+    "                  csv (the default: a header row, then date, weekday, age in\n"
     "                  days and each rhythm's phase, class letter, word and chart\n"
     "                  level), json (one document, format_version 1), jsonl (one\n"
     "                  object a day) or report (the printed report's bytes)\n"
@@ -66,14 +70,15 @@ const char* const ValuesHelp =
     "                  the row's number, NAME the name's letters and digits\n"
     "Each option's value may follow it as --option=VALUE; -- ends the options.\n";
 const char* const ValuesExamples =
-    "Examples of values for scripts:\n"
+    "Example: a month for a spreadsheet, as july.csv:\n"
     "  NAME --born 1955-11-20 --month 1994-07 --output july.csv\n"
-    "      a month for a spreadsheet\n"
+    "\n"
+    "Example: the days the physical rhythm is high, with jq:\n"
     "  NAME --born 1955-11-20 --month 1994-07 --format jsonl |\n"
-    "      jq -r 'select(.physical.class == \"A\") | .date'\n"
-    "      the days the physical rhythm is high\n"
-    "  NAME --batch class.csv --printer '|lp' --output /dev/null\n"
-    "      every report of a class printed, one job each\n";
+    "    jq -r 'select(.physical.class == \"A\") | .date'\n"
+    "\n"
+    "Example: every report of a class printed, one job each:\n"
+    "  NAME --batch class.csv --printer '|lp' --output /dev/null\n";
 
 // Where an option's value "-" writes: standard output, by a name every
 // writer of a file can open.
@@ -163,10 +168,7 @@ std::string UsageText() {
   words.insert(words.end(), {"[--help]", "[--version]"});
   std::string head = std::string("Usage: ") + DisplayProgramName;
   std::string text = Wrapped(head, words, head.size() + 1);
-  for (const char* form : ValuesUsage) {
-    std::string orHead = std::string("   or: ") + DisplayProgramName;
-    text += Wrapped(orHead, WordsOf(form), orHead.size() + 1);
-  }
+  for (const char* form : ValuesUsage) text += std::string("   or: ") + DisplayProgramName + " " + form + "\n";
   return text;
 }
 

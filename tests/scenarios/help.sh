@@ -22,7 +22,8 @@ values_facts='--born YYYY-MM-DD --month YYYY-MM
 --charts DIR
 jq -r
 --option=VALUE
---printer DEST] [--charts DIR]'
+   or: NAME --born YYYY-MM-DD --month YYYY-MM [OPTION]...
+   or: NAME --batch FILE [OPTION]...'
 window_facts='Usage: biorhythm [--printer DEST] [--desktop]
 [--terminal]
 biorhythm
@@ -92,6 +93,7 @@ check_help() {  # program facts
   [ "$code" -eq 0 ] || fail "$name --help: exit code $code"
   [ -s err.txt ] && fail "$name --help wrote on standard error: $(cat err.txt)"
   while IFS= read -r fact; do
+    fact=${fact//NAME/$name}
     grep -qF -- "$fact" out.txt || fail "$name --help does not tell \"$fact\""
   done <<<"$2"
   [ "$(awk 'length > 80' out.txt)" = "" ] || fail "$name --help has lines over 80 columns"

@@ -1,7 +1,8 @@
 // values_test.cpp -- the values for scripts (--born/--month, --batch) against
 // what an interactive run of the same people prints, draws and says; the
 // refusals against the dialogs' own messages in an interactive run; the
-// list's bad rows, outputs that cannot be written and names like paths.
+// list's bad rows, outputs that cannot be written, names like paths and a
+// signal mid-run; the command line's "=" and "-".
 // (values_readers.sh reads every format with Python's csv module and jq.)
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -393,6 +394,23 @@ TEST(ValuesBatch, NamesLikePathsStayInTheChartsFolder) {
                                             "out/charts/0002-etc-passwd.png", "out/charts/0003.png",
                                             "out/charts/0004-a-b-c-d-png.png", "out/charts/0005-Zo-M-ller.png",
                                             "stderr.txt", "stdout.txt"}));
+}
+
+// Every option of the command line in the GNU manner: a value after "=",
+// and "-" for standard output, old options as new.
+TEST(CommandLine, DashIsStandardOutputAndValuesFollowAnEqualsSign) {
+  const std::string keys = KeysUpToChart("Sample", "11 20 1955", "7 1994") + "y\nn\n";
+  HeadlessRun printed = RunCommand({HeadlessBinary(), "--printer", "-"}, keys);
+  EXPECT_EQ(printed.ExitCode, 0) << printed.Err;
+  EXPECT_EQ(printed.Out, SampleReport());
+  HeadlessRun traced = RunCommand({HeadlessBinary(), "--trace=-", "--printer=report.txt"}, keys);
+  EXPECT_EQ(traced.ExitCode, 0) << traced.Err;
+  EXPECT_NE(traced.Out.find(" exit 0\n"), std::string::npos) << traced.Out;
+  EXPECT_EQ(ReadWholeFile(traced.Dir + "/report.txt"), SampleReport());
+  EXPECT_FALSE(fs::exists(printed.Dir + "/-") || fs::exists(traced.Dir + "/-"));
+  HeadlessRun values = RunValues({"--born=1955-11-20", "--month=1994-07", "--name=Sample", "--format=report", "--output=-"});
+  EXPECT_EQ(values.ExitCode, 0) << values.Err;
+  EXPECT_EQ(values.Out, SampleReport());
 }
 
 // A run ended by a signal while the output and a chart are both being made
