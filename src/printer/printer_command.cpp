@@ -1,9 +1,9 @@
 // printer_command.cpp -- the printer as a command run for each job: fork and
 // exec of /bin/sh -c, the job's pipe, the wait for the command's end and the
 // stop of one that does not end, its group killed should the program be
-// ended by a signal, and the reaping of what the program inherits as the
-// commands' subreaper. Touches only its children, the command's session,
-// three pipes and the display's wait.
+// ended by a signal, and the end of what it left running, which the program
+// inherits as the commands' subreaper. Touches only its children, the
+// command's session, its pipes, standard error and the display's wait.
 #include "printer/printer_command.h"
 
 #include <fcntl.h>
@@ -19,9 +19,14 @@
 #include <cstdlib>
 #include <thread>
 
+#include <cstdio>
+
+#include "platform/command_line.h"
 #include "platform/ending_signals.h"
 #include "printer/child_pipes.h"
+#include "printer/left_processes.h"
 #include "printer/printer_wait.h"
+#include "printer/shell_watch.h"
 
 namespace {
 
@@ -31,10 +36,9 @@ constexpr int StopGraceMs = 1000;  // a stopped command's time to end on SIGTERM
 constexpr int ReapPollMs = 5;      // the step of the short waits for a process to be reaped
 
 struct CommandRecord {
-  pid_t Pid = -1;     // the shell, leader of the command's process group; -1: none runs
-  int Input = -1;     // our end of the command's standard input, until the job's end
-  int EndWatch = -1;  // our end of a full pipe only the command's processes read: it turns
-                      // "writable" (failed) once none of them holds it, i.e. they have ended
+  pid_t Pid = -1;  // the shell, leader of the command's process group; -1: none runs
+  int Input = -1;  // our end of the command's standard input, until the job's end
+  ShellWatch End;  // turns "writable" once the shell has ended, whatever it left running
 };
 
 CommandRecord Command;
@@ -44,10 +48,13 @@ CommandRecord Command;
 volatile sig_atomic_t GroupToKill = 0;
 
 // An ending signal's action: the whole group goes at once, before the program
-// does. SIGKILL, not SIGTERM: a spooler in the group that outlived the
-// others a moment would see the end of its input and print the part it got.
+// does, and what the command left in sessions of their own. SIGKILL, not
+// SIGTERM: a spooler in the group that outlived the others a moment would
+// see the end of its input and print the part it got.
 void KillGroupNow() {
-  if (GroupToKill > 0) kill(-GroupToKill, SIGKILL);
+  if (GroupToKill <= 0) return;
+  kill(-GroupToKill, SIGKILL);
+  KillLeftProcessesNow();
 }
 
 void SetGroupToKill(pid_t group) {
@@ -78,7 +85,7 @@ int MsUntil(Clock::time_point deadline) {
 // to be stopped by (a write under "stty tostop", a read of /dev/tty) and
 // cannot take one; its standard descriptors; signals as a shell expects
 // them; then the shell. Only async-signal-safe calls.
-[[noreturn]] void ExecCommand(const char* command, int input, int endWatchReader, pid_t parent) {
+[[noreturn]] void ExecCommand(const char* command, int input, pid_t parent) {
   setsid();
   // Ended with the program, should it die without stopping the command.
   prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -98,7 +105,6 @@ int MsUntil(Clock::time_point deadline) {
   // What a command says on standard output (lp's "request id is ...") is
   // not the program's output: it joins the command's errors.
   if (dup2(input, STDIN_FILENO) < 0 || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) _exit(127);
-  fcntl(endWatchReader, F_SETFD, 0);  // held across the exec, until the command ends
   execl("/bin/sh", "sh", "-c", command, static_cast<char*>(nullptr));
   _exit(127);
 }
@@ -110,21 +116,37 @@ void AwaitExec(int started) {
   while (read(started, &byte, 1) < 0 && errno == EINTR) {}
 }
 
-// Whatever of the command's group is left goes, and is reaped: the program
-// is their subreaper, so what the shell left behind is its child by now.
-void EndGroup(pid_t group) {
+// Whatever of the command is left goes, and is reaped: the program is the
+// subreaper, so once the shell has ended, what it left is the program's
+// child, or a child of one, in the group or in a session of its own. Those
+// still in the group whose parent still ran become the program's only as
+// the group's kill ends that parent: the second round takes them. The
+// number of processes that still ran when the look began.
+int EndWhatIsLeft(pid_t group) {
+  int running = EndLeftProcesses();
   kill(-group, SIGKILL);
-  SetGroupToKill(0);  // only now: a signal before the kill still stops the group
   for (;;) {
     if (waitpid(-group, nullptr, 0) > 0) continue;
-    if (errno != EINTR) return;
+    if (errno != EINTR) break;
   }
+  EndLeftProcesses();
+  SetGroupToKill(0);  // only now: a signal before the kills still stops them all
+  return running;
+}
+
+// One line on standard error: the job is done, and what its command left
+// running was ended with it.
+void SayLeftProcessesEnded(int count) {
+  if (count <= 0) return;
+  std::fprintf(stderr, "%s: ended %d process%s the print command left running\n", DisplayProgramName, count,
+               count == 1 ? "" : "es");
 }
 
 void Forget() {
   if (Command.Input >= 0) close(Command.Input);
-  if (Command.EndWatch >= 0) close(Command.EndWatch);
-  Command = CommandRecord{};
+  StopShellWatch(Command.End);
+  Command.Pid = -1;
+  Command.Input = -1;
   ReapOrphans();
 }
 
@@ -139,6 +161,16 @@ bool WaitUntilAllRead(Clock::time_point deadline) {
   if (poll(&input, 1, 0) == 1 && (input.revents & POLLERR) && ioctl(Command.Input, FIONREAD, &unread) == 0)
     return unread == 0;
   return true;
+}
+
+// Reaps the shell, which has ended; its status, or -1 when it was not ours
+// to reap any more.
+int ReapEnded() {
+  int status = 0;
+  for (;;) {
+    if (waitpid(Command.Pid, &status, 0) == Command.Pid) return status;
+    if (errno != EINTR) return -1;
+  }
 }
 
 // Reaps the command if it has ended, waiting at most ms; true when it was reaped.
@@ -167,17 +199,13 @@ int PrinterCommandStart(const std::string& command) {
   (void)once;
   PrinterCommandStop();
   int input[2], started[2];
-  EndWatch endWatch;
   if (!MakeChildPipe(input)) return -1;
-  if (!MakeEndWatch(endWatch)) {
+  if (!MakeChildPipe(started)) {
     close(input[0]);
     close(input[1]);
     return -1;
   }
-  if (!MakeChildPipe(started)) {
-    for (int fd : {input[0], input[1], endWatch.Held, endWatch.Watched}) close(fd);
-    return -1;
-  }
+  NoteChildrenBeforeCommand();
   // The ending signals wait from here until the group can be killed: one
   // that came in between would leave the command running.
   sigset_t ending, before;
@@ -185,9 +213,8 @@ int PrinterCommandStart(const std::string& command) {
   pthread_sigmask(SIG_BLOCK, &ending, &before);
   pid_t parent = getpid();
   pid_t pid = fork();
-  if (pid == 0) ExecCommand(command.c_str(), input[0], endWatch.Held, parent);
+  if (pid == 0) ExecCommand(command.c_str(), input[0], parent);
   close(input[0]);
-  close(endWatch.Held);
   close(started[1]);
   if (pid > 0) {
     AwaitExec(started[0]);
@@ -197,21 +224,25 @@ int PrinterCommandStart(const std::string& command) {
   close(started[0]);
   if (pid < 0) {
     close(input[1]);
-    close(endWatch.Watched);
+    return -1;
+  }
+  Command.Pid = pid;
+  Command.Input = input[1];
+  // Its end cannot be waited for without the watch's thread: stopped at once.
+  if (!StartShellWatch(pid, Command.End)) {
+    PrinterCommandStop();
     return -1;
   }
   // A pipe of one page: it can take a byte only when it is empty, so the
   // job's end can wait until the command has read it all.
   fcntl(input[1], F_SETPIPE_SZ, 4096);
   fcntl(input[1], F_SETFL, O_NONBLOCK);
-  Command = {pid, input[1], endWatch.Watched};
   return input[1];
 }
 
 // The waits block in the display (the window goes on answering): for the
-// job to be read, then, its input closed, for the command's processes to
-// have let go of the watched pipe; the shell is then reaped at once. One that
-// closed the watched pipe early is reaped by polling.
+// job to be read, then, its input closed, for the shell to end. What it left
+// running is then ended, and said.
 bool PrinterCommandFinish(int limitMs) {
   if (Command.Pid < 0) return false;
   auto deadline = Clock::now() + std::chrono::milliseconds(limitMs);
@@ -221,23 +252,12 @@ bool PrinterCommandFinish(int limitMs) {
   }
   close(Command.Input);
   Command.Input = -1;
-  int status = 0;
-  while (!ReapWithin(0, status)) {
-    if (Command.EndWatch >= 0) {
-      if (!WaitWritable(Command.EndWatch, MsUntil(deadline))) {
-        PrinterCommandStop();
-        return false;
-      }
-      close(Command.EndWatch);
-      Command.EndWatch = -1;
-    } else if (!ReapWithin(MsUntil(deadline), status)) {
-      PrinterCommandStop();
-      return false;
-    } else {
-      break;
-    }
+  if (!WaitWritable(Command.End.Watched, MsUntil(deadline))) {
+    PrinterCommandStop();
+    return false;
   }
-  EndGroup(Command.Pid);
+  int status = ReapEnded();
+  SayLeftProcessesEnded(EndWhatIsLeft(Command.Pid));
   Forget();
   return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -252,6 +272,6 @@ void PrinterCommandStop() {
   int status = 0;
   kill(-Command.Pid, SIGTERM);
   ReapWithin(StopGraceMs, status);
-  EndGroup(Command.Pid);  // the shell too, should it still run
+  EndWhatIsLeft(Command.Pid);  // the shell too, should it still run
   Forget();
 }

@@ -5,7 +5,10 @@
 // stops reading. Each failure is told under the closing question, and no
 // process of the command is left, running or unreaped: not when the program
 // is ended by a signal, nor what a command left in a session of its own. A
-// command never meets the program's terminal, even under "stty tostop".
+// command that leaves a process running (setsid -f, nohup ... &, ( ... &))
+// prints its report at once, and what it left is ended at the report's end,
+// said in one line. A command never meets the program's terminal, even
+// under "stty tostop".
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -25,6 +28,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -105,6 +109,39 @@ bool Within(int ms, Check check) {
   auto deadline = Clock::now() + std::chrono::milliseconds(ms);
   while (!check() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   return check();
+}
+
+// The process a command leaves writes its pid to left.txt; the command ends
+// only once it has.
+const std::string LeftProcess = "sh -c 'echo $$ >>left.txt; exec sleep 300'";
+const std::string OnceItIsLeft = "\nwhile [ ! -s left.txt ]; do sleep 0.05; done";
+
+pid_t LeftPid(const std::string& dir) {
+  std::ifstream in(dir + "/left.txt");
+  pid_t pid = 0;
+  if (!(in >> pid) || pid <= 1) ADD_FAILURE() << "the command left no process";
+  return pid > 1 ? pid : 0;
+}
+
+// True when the process whose pid is in dir/left.txt is gone: neither
+// running nor a zombie (the program has reaped it).
+bool LeftProcessGone(const std::string& dir) {
+  pid_t pid = LeftPid(dir);
+  return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// True when it still runs (a zombie does not: once the program is gone, its
+// zombies are another process's to reap).
+bool LeftProcessRuns(const std::string& dir) {
+  pid_t pid = LeftPid(dir);
+  for (const ProcessState& p : Processes())
+    if (p.Pid == pid && p.State != 'Z') return true;
+  return false;
+}
+
+// A test that failed leaves nothing either.
+void EndLeftProcess(const std::string& dir) {
+  if (pid_t pid = LeftPid(dir); pid > 0) kill(pid, SIGKILL);
 }
 
 pid_t GroupOf(const std::string& dir) {
@@ -243,21 +280,23 @@ const EndingSignalCase EndingSignalCases[] = {{"SIGINT", SIGINT}, {"SIGTERM", SI
 
 class SignalledWhileACommandRuns : public ::testing::TestWithParam<EndingSignalCase> {};
 
-// The command has read the report and runs on (a spooler at work) when the
-// program is told to end: it ends by that signal as before, and the whole
-// group of the command goes with it, not only the shell.
+// The command has left a process in a session of its own, read the report
+// and runs on (a spooler at work) when the program is told to end: it ends
+// by that signal as before, and the whole group of the command goes with
+// it, not only the shell, and so does what it left.
 TEST_P(SignalledWhileACommandRuns, StopsTheCommandsWholeGroup) {
   std::string dir = MakeRunFolder();
-  LiveRun run = StartLive(
-      {HeadlessBinary(), "--trace", "trace.txt", "--printer", "|" + TellGroup + "cat >/dev/null; sleep 37"}, dir,
-      "trace.txt");
+  LiveRun run = StartLive({HeadlessBinary(), "--trace", "trace.txt", "--printer",
+                           "|" + TellGroup + "setsid -f " + LeftProcess + "; cat >/dev/null; sleep 37"},
+                          dir, "trace.txt");
   ASSERT_GT(run.Pid, 0);
   ASSERT_TRUE(Type(run, "\n" + SamplePass("Y")));
   pid_t group = 0;
   ASSERT_TRUE(Within(20000, [&] {
     group = GroupOf(dir);
     std::vector<std::string> running = group > 0 ? RunningInGroup(group) : std::vector<std::string>{};
-    return std::find(running.begin(), running.end(), "sleep") != running.end();
+    return std::find(running.begin(), running.end(), "sleep") != running.end() &&
+           !ReadWholeFile(dir + "/left.txt").empty();
   })) << "the command did not get as far as its sleep";
   ASSERT_EQ(kill(run.Pid, GetParam().Signal), 0);
   ASSERT_TRUE(WaitForEnd(run, 5000));
@@ -266,6 +305,8 @@ TEST_P(SignalledWhileACommandRuns, StopsTheCommandsWholeGroup) {
       << "still running in the command's group: " << Joined(RunningInGroup(group));
   for (const ProcessState& p : Processes())  // a test that failed leaves nothing either
     if (p.Group == group && p.State != 'Z') kill(p.Pid, SIGKILL);
+  EXPECT_TRUE(Within(2000, [&] { return !LeftProcessRuns(dir); })) << "what the command left runs on";
+  EndLeftProcess(dir);
   EXPECT_EQ(ReadWholeFile(dir + "/stderr.txt"), "");
   if (!::testing::Test::HasFailure()) std::filesystem::remove_all(dir);
 }
@@ -298,6 +339,82 @@ TEST(PrinterCommand, WhatACommandLeftInASessionOfItsOwnIsReapedByTheReportsEnd) 
   EXPECT_EQ(ExitCode(run), 0);
   EXPECT_EQ(ReadWholeFile(dir + "/LPT1"), "") << "the report went to the command";
   if (!::testing::Test::HasFailure()) std::filesystem::remove_all(dir);
+}
+
+// ---- What a command leaves running ----
+
+struct LeavingCommand {
+  const char* Name;
+  std::string Leaves;  // how the command leaves LeftProcess running
+};
+std::ostream& operator<<(std::ostream& out, const LeavingCommand& c) { return out << c.Name; }
+
+const LeavingCommand LeavingCommands[] = {
+    {"InASessionOfItsOwn", "setsid -f " + LeftProcess},
+    {"WithNohupInTheBackground", "nohup " + LeftProcess + " >/dev/null 2>&1 &"},
+    {"FromASubshellInTheBackground", "(" + LeftProcess + " &)"},
+};
+
+class CommandThatLeavesAProcess : public ::testing::TestWithParam<LeavingCommand> {};
+
+// The command reads the whole report, leaves a process running and exits 0:
+// the report is printed at once, not failed at the limit; what it left is
+// ended by the report's end (at the closing question, the program running
+// on), and one line says so.
+TEST_P(CommandThatLeavesAProcess, PrintsTheReportAndEndsWhatItLeftAtTheJobsEnd) {
+  std::string dir = MakeRunFolder();
+  LiveRun run = StartLive({HeadlessBinary(), "--frames", "frames", "--trace", "trace.txt", "--printer",
+                           "|cat >paper.txt; " + GetParam().Leaves + OnceItIsLeft},
+                          dir, "trace.txt");
+  ASSERT_GT(run.Pid, 0);
+  auto start = Clock::now();
+  ASSERT_TRUE(Type(run, "\n" + SamplePass("Y")));
+  ASSERT_TRUE(WaitForReads(run, 6));
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+  EXPECT_LT(ms, PrinterStallLimitMs / 2) << "the report waited on what the command left";
+  EXPECT_TRUE(LeftProcessGone(dir)) << "what the command left runs on past its report";
+  EndLeftProcess(dir);
+  ASSERT_TRUE(Type(run, "N\n"));
+  ASSERT_TRUE(WaitForEnd(run, 10000));
+  EXPECT_EQ(ExitCode(run), 0);
+  std::vector<std::string> reads;
+  for (const ::TraceLine& line : ReadTrace(dir + "/trace.txt"))
+    if (line.Kind == "read") reads.push_back(line.Frame);
+  ASSERT_EQ(reads.size(), 6u);
+  EXPECT_FALSE(ShowsPrinterMessage(LoadFrame(dir + "/frames/" + reads[5])));
+  EXPECT_EQ(ReadWholeFile(dir + "/paper.txt"), SampleReport());
+  EXPECT_EQ(ReadWholeFile(dir + "/stderr.txt"),
+            "biorhythm-headless: ended 1 process the print command left running\n");
+  EXPECT_EQ(ZombieChildren(run.Pid), 0);
+  if (!::testing::Test::HasFailure()) std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, CommandThatLeavesAProcess, ::testing::ValuesIn(LeavingCommands),
+                         [](const auto& c) { return std::string(c.param.Name); });
+
+// What a command left in a session of its own, and a shell it left in the
+// background that started a process of its own: every one is ended by the
+// report's end, and the one line counts them all (how many processes a
+// shell makes of its lines is its own affair: at least the two).
+TEST(PrinterCommand, WhatACommandLeftIsEndedDownToItsLastDescendant) {
+  HeadlessOptions options;
+  options.Printer = "|cat >paper.txt; setsid -f " + LeftProcess + "; (sh -c '" +
+                    "sleep 300 & echo $! >>left.txt; sleep 301' &)" +
+                    "; while [ $(wc -l <left.txt 2>/dev/null || echo 0) -lt 2 ]; do sleep 0.05; done";
+  HeadlessRun run = RunHeadless("\n" + SamplePass("Y") + "N\n", options);
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_FALSE(ShowsPrinterMessage(ClosingQuestionFrame(run)));
+  EXPECT_EQ(ReadWholeFile(run.Dir + "/paper.txt"), SampleReport());
+  std::ifstream in(run.Dir + "/left.txt");
+  int count = 0;
+  for (pid_t pid = 0; in >> pid; ++count) {
+    EXPECT_TRUE(kill(pid, 0) != 0 && errno == ESRCH) << "process " << pid << " left running";
+    if (kill(pid, 0) == 0) kill(pid, SIGKILL);
+  }
+  EXPECT_EQ(count, 2);
+  EXPECT_TRUE(std::regex_match(run.Err, std::regex("biorhythm-headless: ended [2-9] processes the print command "
+                                                   "left running\n")))
+      << run.Err;
 }
 
 // ---- A command and the program's terminal ----
