@@ -400,7 +400,7 @@ TEST(PrinterCommand, WhatACommandLeftIsEndedDownToItsLastDescendant) {
   HeadlessOptions options;
   options.Printer = "|cat >paper.txt; setsid -f " + LeftProcess + "; (sh -c '" +
                     "sleep 300 & echo $! >>left.txt; sleep 301' &)" +
-                    "; while [ $(wc -l <left.txt 2>/dev/null || echo 0) -lt 2 ]; do sleep 0.05; done";
+                    "\nuntil [ -s left.txt ] && [ $(wc -l <left.txt) -ge 2 ]; do sleep 0.05; done";
   HeadlessRun run = RunHeadless("\n" + SamplePass("Y") + "N\n", options);
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_FALSE(ShowsPrinterMessage(ClosingQuestionFrame(run)));
