@@ -148,6 +148,17 @@ TEST(PlainFace, ARefusedEntryGivesItsMessageThenTheQuestionAgain) {
   EXPECT_EQ(run.Written, "like this:  7 1994 13 1994\nMonth must be 1 to 12\nlike this:  7 1994 ");
 }
 
+TEST(PlainFace, APrintedReportIsSaidBeforeTheNextQuestion) {
+  PlainRun run;
+  run.Face.Reads = 1;
+  run.Text(TextKind::Printed, "67");
+  run.Text(TextKind::Drawn, "Would you like another?  (Y/N)  ");
+  run.Wait(WaitKind::Read);
+  EXPECT_EQ(run.Written,
+            "The report was printed: 67 lines. A high, B above the median, * at the median, C below the median, D "
+            "low.\nWould you like another?  (Y/N) ");
+}
+
 TEST(PlainFace, TheEndSaysHowTheProgramEnded) {
   PlainRun run;
   run.Face.Reads = 1;

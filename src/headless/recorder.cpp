@@ -205,6 +205,7 @@ void RecordText(TextKind kind, int page, const std::string& utf8) {
     case TextKind::Message: TranscriptLine("message " + utf8); break;
     case TextKind::Table: TranscriptTable(page, utf8); break;
     case TextKind::Typed: break;
+    case TextKind::Printed: break;  // the report itself is the printer file's; the transcript's lines stay as they were
   }
 }
 

@@ -39,6 +39,7 @@ enum class TextKind {
   Table,    // a text alternative of what a page shows: its caption on the
             // first line, its headings on the second, then one line a row;
             // the cells of a line between tabs
+  Printed,  // a report reached the printer whole: its number of lines
 };
 
 // ---- The display ----

@@ -2,10 +2,12 @@
 // device (printer_device.h), opened at a job's first byte and closed at its
 // end. A failed write fails the rest of the job; one that stopped in the
 // middle of a line leaves a line end owed to the next job. The program's text
-// is code page 437; it leaves as UTF-8. Touches nothing else.
+// is code page 437; it leaves as UTF-8. A job printed whole is told to the
+// display seam (DisplayText). Touches nothing else.
 #include "printer/printer.h"
 
 #include "platform/cp437.h"
+#include "platform/display.h"
 #include "printer/printer_device.h"
 
 namespace {
@@ -19,6 +21,7 @@ struct PrinterRecord {
   bool LineOpen = false;                  // the last byte the device took was not a line feed
   bool OwesLineEnd = false;               // a job failed with its line open: the next one starts with CR LF
   std::string* Capture = nullptr;         // set: the jobs' bytes go here, not to the device
+  int JobLines = 0;                       // line ends the job sent to the device
 };
 
 PrinterRecord Printer;
@@ -96,13 +99,23 @@ void PrinterCapture(std::string* bytes) { Printer.Capture = bytes; }
 void PrinterBeginJob() {
   CloseDevice();
   Printer.Failed = false;
+  Printer.JobLines = 0;
 }
 
 void PrintText(const std::string& text, int width) { Emit(Field(text, width)); }
 void PrintInteger(int32_t value, int width) { Emit(Field(std::to_string(value), width)); }
 void PrintChar(char c, int width) { Emit(Field(std::string(1, c), width)); }
-void PrintLineEnd() { Emit("\r\n"); }
+void PrintLineEnd() {
+  Emit("\r\n");
+  ++Printer.JobLines;
+}
 
-void PrinterEndJob() { CloseDevice(); }
+// A job the device took whole is told to the display, which may say so (the
+// terminal's plain face); a captured one was not printed.
+void PrinterEndJob() {
+  bool wrote = Printer.Open;
+  CloseDevice();
+  if (wrote && !Printer.Failed) DisplayText(TextKind::Printed, -1, std::to_string(Printer.JobLines));
+}
 
 bool PrinterFailed() { return Printer.Failed; }

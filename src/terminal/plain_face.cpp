@@ -26,15 +26,20 @@ std::vector<std::string> Split(const std::string& text, char separator) {
   return parts;
 }
 
+// What the report's letters mean: "A high, B above the median, ...".
+std::string LetterLegend() {
+  std::string line;
+  for (const ClassAndWords* entry = ClassWordTable; entry->Words; ++entry)
+    if (entry->Letter != ' ') line += std::string(line.empty() ? "" : ", ") + entry->Letter + " " + entry->Words;
+  return line + ".";
+}
+
 // The legend after the caption: whose letters a day's line gives, in order,
 // and what each letter means.
 std::string Legend(const std::vector<std::string>& headings) {
   std::string line = "Each day's letters:";
   for (std::size_t i = 1; i < headings.size(); ++i) line += (i == 1 ? " " : ", ") + headings[i];
-  line += ";";
-  for (const ClassAndWords* entry = ClassWordTable; entry->Words; ++entry)
-    if (entry->Letter != ' ') line += std::string(entry == ClassWordTable ? " " : ", ") + entry->Letter + " " + entry->Words;
-  return line + ".";
+  return line + "; " + LetterLegend();
 }
 
 // "Day 1: A D A (high, low, high)": the date first, then the letters the
@@ -96,6 +101,9 @@ std::string PlainText(PlainFace& face, TextKind kind, const std::string& utf8) {
       return "\n";
     case TextKind::Table: face.Chart = TableLines(utf8); return {};
     case TextKind::Message: return {};  // the console writes it on standard output itself
+    case TextKind::Printed:
+      face.Step.push_back("The report was printed: " + utf8 + " lines. " + LetterLegend());
+      return {};
   }
   return {};
 }

@@ -4,7 +4,8 @@
 # escape sequence or other control byte but CR, LF and BS; each prompt once,
 # in the order drawn, a refused birth date's message then its question
 # again; the chart as one line a day whose letters are the report's; the
-# name typed in UTF-8 reaching the report; a rub-out as backspace, space,
+# name typed in UTF-8 reaching the report, and the report said printed; a
+# rub-out as backspace, space,
 # backspace; the end in words. --plain, TERM=dumb and ACCESSIBLE each give
 # it; Ctrl+C, and the end of a standard input that is no terminal, end it
 # with exit code 255.
@@ -84,6 +85,14 @@ if sorted(days) != list(range(1, 32)):
 for day, letters in days.items():
     if report.get(day) != letters:
         fail(f"day {day}: {letters}, the report {report.get(day)}")
+# The report printed is said once, with its lines, before the next question.
+printed = [l for l in lines if l.startswith("The report was printed: ")]
+report_lines = len(open(sys.argv[3], encoding="utf-8").read().splitlines())
+if printed != [f"The report was printed: {report_lines} lines. A high, B above the median, * at the median, "
+               "C below the median, D low."]:
+    fail(f"the printed notice: {printed}, the report has {report_lines} lines")
+elif out.find(printed[0]) > out.find("Would you like another?"):
+    fail("the printed notice comes after the next question")
 caption = "Biorhythm of Renée Groß, born 11/20/1955, for July 1994"
 if out.count(caption) != 1:
     fail("the chart's caption is not written once")
