@@ -1,8 +1,9 @@
 // shared_printer_test.cpp -- one printer, several programs: two
 // biorhythm-headless runs printing at once to one file, or to one named pipe
 // a reader drains, each put down whole reports; a job waits for another
-// program's job that holds the printer, and fails with the printer's line
-// when that one holds it past the printer's time limit.
+// program's job that holds the printer, fails with the printer's line when
+// that one holds it past the printer's time limit, and ends at once at a
+// Ctrl-Break or a close typed during the wait.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -198,5 +199,43 @@ TEST(PrinterHeldByAnotherProgram, PastTheTimeLimitTheReportFails) {
   EXPECT_LE(ms, PrinterStallLimitMs + 5000);
   EXPECT_EQ(run.Err, "");
 }
+
+// A Ctrl-Break or a close, marked as typed during the wait (--wait-marks),
+// ends the wait and the run at once, as at a stalled printer; nothing
+// reaches the printer, and no waiter is left behind to take the printer
+// once the other job lets it go.
+struct BrokenWait {
+  const char* Name;
+  std::string Keys;  // typed after the pass
+};
+std::ostream& operator<<(std::ostream& out, const BrokenWait& c) { return out << c.Name; }
+
+const BrokenWait BrokenWaits[] = {{"CtrlBreak", "\xFE\x03"}, {"Close", "\xFF"}};
+
+class WaitForAHeldPrinter : public ::testing::TestWithParam<BrokenWait> {};
+
+TEST_P(WaitForAHeldPrinter, EndsAtOnceAtABreakOrAClose) {
+  TempFolder shared("biorhythm-shared");
+  const std::string printer = shared.Path.string() + "/printer";
+  OtherJob other(printer);
+  HeadlessOptions options;
+  options.Printer = printer;
+  options.ExtraArgs = {"--wait-marks"};
+  auto start = Clock::now();
+  HeadlessRun run = RunHeadless("\n" + SamplePass("Y") + GetParam().Keys, options);
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+  EXPECT_EQ(run.ExitCode, 255);
+  EXPECT_LT(ms, 1000) << "the wait for the printer did not end at once";
+  other.End();
+  int fd = open(printer.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0) << "something of the run holds the printer";
+  close(fd);
+  EXPECT_EQ(ReadWholeFile(printer), OtherJob::Line);
+  EXPECT_EQ(run.Err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, WaitForAHeldPrinter, ::testing::ValuesIn(BrokenWaits),
+                         [](const auto& c) { return std::string(c.param.Name); });
 
 }  // namespace
