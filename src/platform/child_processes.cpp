@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -44,9 +45,93 @@ pid_t PidOf(const char* name) {
   return *c ? 0 : pid;
 }
 
-// Calls found(pid, fields, context) for each child of the program.
+// "/proc/" and the parts joined by slashes, into path (at most size bytes,
+// cut beyond). Raw, no allocation.
+void ProcPath(char* path, std::size_t size, std::initializer_list<const char*> parts) {
+  std::size_t length = 0;
+  auto add = [&](const char* text) {
+    for (; *text && length + 1 < size; ++text) path[length++] = *text;
+  };
+  add("/proc");
+  for (const char* part : parts) {
+    add("/");
+    add(part);
+  }
+  path[length] = '\0';
+}
+
+// A pid's decimal digits, ended in digits (at least 16 bytes); where they begin.
+const char* Digits(pid_t pid, char* digits) {
+  char* at = digits + 15;
+  *at = '\0';
+  do {
+    *--at = static_cast<char>('0' + pid % 10);
+    pid /= 10;
+  } while (pid > 0 && at > digits);
+  return at;
+}
+
+// Calls found(pid, fields) for each pid of a task's "children" list (each
+// followed by a blank). False when the list cannot be read (the thread has
+// ended, or the kernel keeps no such lists).
 template <typename Found>
-void ForEachChild(Found found) {
+bool ForEachListed(const char* path, Found& found) {
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char chunk[4096];
+  pid_t pid = 0;
+  for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;) {
+    for (ssize_t i = 0; i < n; ++i) {
+      if (chunk[i] >= '0' && chunk[i] <= '9') {
+        pid = pid * 10 + (chunk[i] - '0');
+        continue;
+      }
+      if (pid > 0) {
+        char digits[16], stat[64];
+        ProcPath(stat, sizeof stat, {Digits(pid, digits), "stat"});
+        found(pid, ReadStat(stat));
+      }
+      pid = 0;
+    }
+  }
+  close(fd);
+  return true;
+}
+
+// Whether each thread lists its children (/proc/PID/task/TID/children: a
+// kernel may be built without).
+bool ThreadsListChildren() {
+  char digits[16], path[96];
+  ProcPath(path, sizeof path, {"self", "task", Digits(getpid(), digits), "children"});
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
+// The quick way: each of the program's threads lists its children (a child
+// the program inherits as a subreaper is listed by one of them).
+template <typename Found>
+void ForEachChildListed(Found& found) {
+  int tasks = open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (tasks < 0) return;
+  char entries[4096];
+  for (ssize_t n; (n = getdents64(tasks, entries, sizeof entries)) > 0;) {
+    for (ssize_t at = 0; at < n;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+      at += entry->d_reclen;
+      if (PidOf(entry->d_name) <= 0) continue;
+      char path[96];
+      ProcPath(path, sizeof path, {"self", "task", entry->d_name, "children"});
+      ForEachListed(path, found);  // a thread that ended meanwhile has no children left
+    }
+  }
+  close(tasks);
+}
+
+// Every process's parent in /proc: the slow way, where threads keep no lists.
+template <typename Found>
+void ForEachChildScanned(Found& found) {
   int proc = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (proc < 0) return;
   pid_t self = getpid();
@@ -57,15 +142,20 @@ void ForEachChild(Found found) {
       at += entry->d_reclen;
       pid_t pid = PidOf(entry->d_name);
       if (pid <= 0) continue;
-      char path[64] = "/proc/";
-      std::size_t length = 6;
-      for (const char* d = entry->d_name; *d && length < sizeof path - 6; ++d) path[length++] = *d;
-      std::memcpy(path + length, "/stat", 6);
+      char path[64];
+      ProcPath(path, sizeof path, {entry->d_name, "stat"});
       StatFields fields = ReadStat(path);
       if (fields.Parent == self) found(pid, fields);
     }
   }
   close(proc);
+}
+
+// Calls found(pid, fields) for each child of the program.
+template <typename Found>
+void ForEachChild(Found found) {
+  if (ThreadsListChildren()) ForEachChildListed(found);
+  else ForEachChildScanned(found);
 }
 
 bool Noted(const ChildNote& note, pid_t pid) {
