@@ -156,15 +156,6 @@ std::string Joined(const std::vector<std::string>& names) {
   return text;
 }
 
-Frame ClosingQuestionFrame(const HeadlessRun& run) {
-  std::vector<std::size_t> reads = run.Reads();
-  if (reads.size() < 6) {
-    ADD_FAILURE() << "only " << reads.size() << " lines were asked for";
-    return Frame{};
-  }
-  return run.FrameAt(reads[5]);
-}
-
 // ---- A command that prints ----
 
 // Two reports, two runs of the command, each given one whole report; what

@@ -46,15 +46,6 @@ long WholeReports(const std::string& text) {
   return static_cast<long>(text.size() / report.size());
 }
 
-Frame ClosingQuestion(const HeadlessRun& run) {
-  std::vector<std::size_t> reads = run.Reads();
-  if (reads.size() < 6) {
-    ADD_FAILURE() << "only " << reads.size() << " lines were asked for";
-    return Frame{};
-  }
-  return run.FrameAt(reads[5]);
-}
-
 // A named pipe's reader, as a spooler is: it holds the pipe open for reading
 // and writing (so that it never sees an end between two programs' jobs) and
 // keeps what comes until it is stopped.
@@ -156,14 +147,19 @@ struct OtherJob {
   int Fd;
 };
 
+// A run printing to a file another program's job holds.
+class PrinterHeldByAnotherProgram : public ::testing::Test {
+ protected:
+  PrinterHeldByAnotherProgram() { options.Printer = printer; }
+  TempFolder shared{"biorhythm-shared"};
+  const std::string printer = shared.Path.string() + "/printer";
+  OtherJob other{printer};
+  HeadlessOptions options;
+};
+
 // The report waits for the other job's end, then follows it, whole, and the
 // run goes on as after any report.
-TEST(PrinterHeldByAnotherProgram, TheReportWaitsForItsEndThenFollowsIt) {
-  TempFolder shared("biorhythm-shared");
-  const std::string printer = shared.Path.string() + "/printer";
-  OtherJob other(printer);
-  HeadlessOptions options;
-  options.Printer = printer;
+TEST_F(PrinterHeldByAnotherProgram, TheReportWaitsForItsEndThenFollowsIt) {
   auto start = Clock::now();
   auto run = std::async(std::launch::async, [&] { return RunHeadless(KeysPrinting(1), options); });
   ASSERT_EQ(run.wait_for(std::chrono::milliseconds(1500)), std::future_status::timeout)
@@ -173,25 +169,20 @@ TEST(PrinterHeldByAnotherProgram, TheReportWaitsForItsEndThenFollowsIt) {
   HeadlessRun done = run.get();
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
   EXPECT_EQ(done.ExitCode, 0);
-  EXPECT_FALSE(ShowsPrinterMessage(ClosingQuestion(done)));
+  EXPECT_FALSE(ShowsPrinterMessage(ClosingQuestionFrame(done)));
   EXPECT_EQ(ReadWholeFile(printer), OtherJob::Line + SampleReport());
   EXPECT_LT(ms, PrinterStallLimitMs / 2) << "the report was not printed at the other job's end";
 }
 
 // Held past the printer's time limit: that report fails with the printer's
 // line, having put down nothing, and the run goes on to N.
-TEST(PrinterHeldByAnotherProgram, PastTheTimeLimitTheReportFails) {
-  TempFolder shared("biorhythm-shared");
-  const std::string printer = shared.Path.string() + "/printer";
-  OtherJob other(printer);
-  HeadlessOptions options;
-  options.Printer = printer;
+TEST_F(PrinterHeldByAnotherProgram, PastTheTimeLimitTheReportFails) {
   options.TimeoutSeconds = 60;
   auto start = Clock::now();
   HeadlessRun run = RunHeadless(KeysPrinting(1), options);
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
   EXPECT_EQ(run.ExitCode, 0);
-  Frame question = ClosingQuestion(run);
+  Frame question = ClosingQuestionFrame(run);
   EXPECT_TRUE(ShowsClosingQuestion(question));
   EXPECT_TRUE(ShowsPrinterMessage(question));
   EXPECT_EQ(ReadWholeFile(printer), OtherJob::Line);
@@ -212,14 +203,9 @@ std::ostream& operator<<(std::ostream& out, const BrokenWait& c) { return out <<
 
 const BrokenWait BrokenWaits[] = {{"CtrlBreak", "\xFE\x03"}, {"Close", "\xFF"}};
 
-class WaitForAHeldPrinter : public ::testing::TestWithParam<BrokenWait> {};
+class WaitForAHeldPrinter : public PrinterHeldByAnotherProgram, public ::testing::WithParamInterface<BrokenWait> {};
 
 TEST_P(WaitForAHeldPrinter, EndsAtOnceAtABreakOrAClose) {
-  TempFolder shared("biorhythm-shared");
-  const std::string printer = shared.Path.string() + "/printer";
-  OtherJob other(printer);
-  HeadlessOptions options;
-  options.Printer = printer;
   options.ExtraArgs = {"--wait-marks"};
   auto start = Clock::now();
   HeadlessRun run = RunHeadless("\n" + SamplePass("Y") + GetParam().Keys, options);

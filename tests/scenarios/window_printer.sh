@@ -63,13 +63,7 @@ for action in close ctrl+c; do
   type_pass_up_to_print
   for _ in $(seq 100); do [ -s lp.pids ] && break; sleep 0.1; done
   [ -s lp.pids ] || fail "the report did not start lp"
-  t0=$(date +%s%N)
-  if [ "$action" = close ]; then close_window "$window"; else xdotool key ctrl+c; fi
-  wait_exit 5
-  ms=$((($(date +%s%N) - t0) / 1000000))
-  echo "$action while the report waits on lp: exit $code after $ms ms"
-  [ "$code" -eq 255 ] || fail "$action while printing: exit code $code"
-  [ "$ms" -le 2000 ] || fail "$action while printing took $ms ms"
+  end_during_printer_wait "$action" lp
   stand_ins_gone
   none_left
 done

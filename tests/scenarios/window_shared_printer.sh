@@ -59,13 +59,7 @@ for action in close ctrl+c; do
   [ -n "$waiter" ] || fail "the program is not waiting for the printer"
   sleep 0.5
   kill -0 "$program_pid" 2>/dev/null || fail "the program ended during the wait"
-  t0=$(date +%s%N)
-  if [ "$action" = close ]; then close_window "$window"; else xdotool key ctrl+c; fi
-  wait_exit 5
-  ms=$((($(date +%s%N) - t0) / 1000000))
-  echo "$action while the report waits on the held printer: exit $code after $ms ms"
-  [ "$code" -eq 255 ] || fail "$action while waiting for the printer: exit code $code"
-  [ "$ms" -le 2000 ] || fail "$action while waiting for the printer took $ms ms"
+  end_during_printer_wait "$action" "the held printer"
   for pid in $waiter; do
     kill -0 "$pid" 2>/dev/null && fail "the wait for the printer is left running: $(ps -o pid,stat,args -p "$pid")"
   done

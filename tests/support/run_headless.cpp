@@ -131,6 +131,15 @@ std::string SamplePass(const std::string& printAnswer) {
   return "Sample\n11 20 1955\n7 1994\n" + printAnswer + "\n";
 }
 
+Frame ClosingQuestionFrame(const HeadlessRun& run) {
+  std::vector<std::size_t> reads = run.Reads();
+  if (reads.size() < 6) {
+    ADD_FAILURE() << "only " << reads.size() << " lines were asked for";
+    return Frame{};
+  }
+  return run.FrameAt(reads[5]);
+}
+
 std::string SampleReport() { return ReadWholeFile(TestDataPath("report_sample_july1994.txt")); }
 
 std::string KeysUpToChart(const std::string& name, const std::string& birth, const std::string& month) {

@@ -65,6 +65,10 @@ HeadlessRun RunCommand(const std::vector<std::string>& argv, const std::string& 
 // The keys of one chart pass for Sample (born 11 20 1955, the chart of 7 1994)
 // with this answer to the print question: up to the closing question.
 std::string SamplePass(const std::string& printAnswer);
+// The frame of a run's first closing question, the sixth line it asked
+// for (the title's Enter, name, birth date, month, the print answer, then
+// it); fails the test and gives an empty frame when there were fewer.
+Frame ClosingQuestionFrame(const HeadlessRun& run);
 // The report that pass prints (tests/data/report_sample_july1994.txt).
 std::string SampleReport();
 // The keys of a typical run up to the chart's print question.

@@ -48,6 +48,20 @@ print_and_answer_n() {  # expected-page [argument...]
   [ "$code" -eq 0 ] || fail "exit code $code after N"
 }
 
+# Closes the window or types Ctrl-Break ($1: close or ctrl+c) while the
+# program waits on the printer ($2 says on what): it must end at once, with
+# exit code 255.
+end_during_printer_wait() {  # action what
+  local t0 ms
+  t0=$(date +%s%N)
+  if [ "$1" = close ]; then close_window "$window"; else xdotool key ctrl+c; fi
+  wait_exit 5
+  ms=$((($(date +%s%N) - t0) / 1000000))
+  echo "$1 while the report waits on $2: exit $code after $ms ms"
+  [ "$code" -eq 255 ] || fail "$1 while the report waits on $2: exit code $code"
+  [ "$ms" -le 2000 ] || fail "$1 while the report waits on $2 took $ms ms"
+}
+
 # A mark in the program's environment, which its printer commands inherit:
 # after the program, no process may bear it. with_env sets the program's
 # environment (program_env, xvfb.sh) to the mark and NAME=VALUE....
