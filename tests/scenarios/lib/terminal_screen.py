@@ -56,7 +56,8 @@ def nearest_ega(rgb):
 
 def parse_sgr(params, state):
     """Applies one SGR sequence's parameters to state {fg, bg, bold}."""
-    values = [int(p) if p else 0 for p in params.split(";")] if params else [0]
+    # xterm's dump separates a colour's parts with colons (ITU T.416).
+    values = [int(p) if p else 0 for p in params.replace(":", ";").split(";")] if params else [0]
     i = 0
     while i < len(values):
         v = values[i]
@@ -93,9 +94,12 @@ def parse_screen(text):
     """The screen as rows of (character, foreground EGA index or None)."""
     rows = []
     state = {"fg": None, "bg": None, "bold": False}
-    for line in text.split("\n"):
+    for line in text.replace("\r\n", "\n").split("\n"):
         row, i = [], 0
         while i < len(line):
+            if line[i] == "\x1b" and i + 1 < len(line) and line[i + 1] == "#":  # a line's size (DECSWL)
+                i += 3
+                continue
             if line[i] == "\x1b" and i + 1 < len(line) and line[i + 1] == "[":
                 j = i + 2
                 while j < len(line) and not ("@" <= line[j] <= "~"):
