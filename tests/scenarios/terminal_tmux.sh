@@ -126,7 +126,7 @@ end_by() {  # name expected-code action
   esac
   same_settings "$folder" "$name"
   [ "$(cat "$folder/rc" 2>/dev/null)" = "$code" ] || { echo "$name: exit code $(cat "$folder/rc"), expected $code"; fail=1; }
-  echo "$name: exit code $(cat "$folder/rc"), settings as before"
+  echo "$name: exit code $(cat "$folder/rc")"
 }
 end_by ctrl-c 255 ctrl-c
 wait_for_text ctrl-c "The program was stopped by Ctrl-Break (exit code 255)." "ctrl-c"
