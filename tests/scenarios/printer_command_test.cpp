@@ -488,10 +488,28 @@ INSTANTIATE_TEST_SUITE_P(Commands, CommandUnderATerminal, ::testing::ValuesIn(Te
 
 // ---- No process to be had ----
 
-// The program as a user of its own that may run no second process
-// (RLIMIT_NPROC 1: root is not held to it): the command cannot be started.
-// That report fails with the printer's line, and the run goes on to N.
-TEST(PrinterCommand, ACommandThatCannotBeStartedFailsThatReportAlone) {
+// The program as a user of its own held to a process limit (RLIMIT_NPROC:
+// root is not held to it): with a limit of 1 the command cannot be started;
+// with 2 it can (a shell that reads the report with its builtins alone, so
+// forks nothing), but the thread that waits for its end cannot, so it is
+// stopped at once. That report fails with the printer's line, nothing of
+// the command is left, and the run goes on to N.
+struct ProcessLimitCase {
+  const char* Name;
+  const char* Limit;
+  std::string Command;  // after TellGroup
+  bool CommandStarts;   // the shell ran
+};
+std::ostream& operator<<(std::ostream& out, const ProcessLimitCase& c) { return out << c.Name; }
+
+const ProcessLimitCase ProcessLimitCases[] = {
+    {"NoProcessForTheCommand", "--nproc=1", "cat >paper.txt", false},
+    {"NoThreadToWaitForItsEnd", "--nproc=2", "while read -r line; do echo \"$line\" >>paper.txt; done", true},
+};
+
+class CommandUnderAProcessLimit : public ::testing::TestWithParam<ProcessLimitCase> {};
+
+TEST_P(CommandUnderAProcessLimit, FailsThatReportAlone) {
   if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0 || access("/usr/bin/prlimit", X_OK) != 0)
     GTEST_SKIP() << "needs root, setpriv and prlimit to run the program as a user held to a process limit";
   std::string dir = MakeRunFolder();
@@ -504,8 +522,8 @@ TEST(PrinterCommand, ACommandThatCannotBeStartedFailsThatReportAlone) {
   const char* sanitizer = std::getenv("ASAN_OPTIONS");
   std::string noLeakCheck = std::string("ASAN_OPTIONS=") + (sanitizer ? sanitizer : "") + ":detect_leaks=0";
   LiveRun run = StartLive(
-      {"/usr/bin/env", noLeakCheck, "/usr/bin/setpriv", "--reuid=64124", "--regid=64124", "--clear-groups", "--", "/usr/bin/prlimit", "--nproc=1",
-       "--", copy, "--frames", "frames", "--trace", "trace.txt", "--printer", "|" + TellGroup + "cat >paper.txt"},
+      {"/usr/bin/env", noLeakCheck, "/usr/bin/setpriv", "--reuid=64124", "--regid=64124", "--clear-groups", "--", "/usr/bin/prlimit", GetParam().Limit,
+       "--", copy, "--frames", "frames", "--trace", "trace.txt", "--printer", "|" + TellGroup + GetParam().Command},
       dir, "trace.txt");
   ASSERT_GT(run.Pid, 0);
   ASSERT_TRUE(Type(run, "\n" + SamplePass("Y") + "N\n"));
@@ -518,9 +536,18 @@ TEST(PrinterCommand, ACommandThatCannotBeStartedFailsThatReportAlone) {
   Frame question = LoadFrame(dir + "/frames/" + reads[5]);
   EXPECT_TRUE(ShowsClosingQuestion(question));
   EXPECT_TRUE(ShowsPrinterMessage(question));
-  EXPECT_FALSE(std::filesystem::exists(dir + "/group.txt")) << "the command ran: the limit held nothing back";
+  if (GetParam().CommandStarts) {
+    if (std::filesystem::exists(dir + "/group.txt")) {
+      EXPECT_TRUE(GroupGone(dir));
+    }
+  } else {
+    EXPECT_FALSE(std::filesystem::exists(dir + "/group.txt")) << "the command ran: the limit held nothing back";
+  }
   EXPECT_EQ(ReadWholeFile(dir + "/stderr.txt"), "");
   if (!::testing::Test::HasFailure()) std::filesystem::remove_all(dir);
 }
+
+INSTANTIATE_TEST_SUITE_P(Limits, CommandUnderAProcessLimit, ::testing::ValuesIn(ProcessLimitCases),
+                         [](const auto& c) { return std::string(c.param.Name); });
 
 }  // namespace
