@@ -255,6 +255,27 @@ TEST(PictureFace, LinesArePatternsNearestTheirPixels) {
   EXPECT_EQ(CellAt(cells, 3, 0), (TerminalCell{U' ', 7, 0}));
 }
 
+// Without colour, the three curves' colours (blue, green, red) keep
+// patterns of their own: the legend's samples match their curves.
+TEST(PictureFace, WithoutColourEachCurveColourHasItsOwnPattern) {
+  Page page;
+  page.Row(1, 0, 7, 1);    // blue, in cell 0
+  page.Row(1, 8, 15, 2);   // green, in cell 1
+  page.Row(1, 16, 23, 4);  // red, in cell 2
+  page.Text(24, 0, "\xC4", 2);  // green in the box-drawing line's own pixels, in cell 3
+  PageTexts texts;
+  CellGrid cells;
+  PictureCells(texts, 0, page.Pixels.data(), cells, true);
+  EXPECT_EQ(CellAt(cells, 0, 0).Character, U'\u2809');  // braille: the top dots
+  EXPECT_EQ(CellAt(cells, 1, 0).Character, U'\u2580');  // the upper half block
+  EXPECT_EQ(CellAt(cells, 2, 0).Character, U'\u2591');  // a light shade
+  EXPECT_NE(CellAt(cells, 3, 0).Character, U'\u2500');  // a block pattern, not the set's line
+  PictureCells(texts, 0, page.Pixels.data(), cells);
+  EXPECT_EQ(CellAt(cells, 3, 0).Character, U'\u2500');
+  EXPECT_EQ(CellAt(cells, 1, 0).Character, U'\u2809');  // with colour, all are braille
+  EXPECT_EQ(CellAt(cells, 2, 0).Character, U'\u2809');
+}
+
 // The PC orders its colours blue, green, cyan, red; the terminal red,
 // green, yellow, blue: each PC colour by its name.
 TEST(PictureFace, ColoursMapByName) {

@@ -88,7 +88,8 @@ void PrepareCellStrings() {
 
 void Present() {
   CellGrid cells;
-  if (GraphicsOpen()) PictureCells(Terminal.Texts, VisualPage(), ShownPixels(), cells);
+  if (GraphicsOpen())
+    PictureCells(Terminal.Texts, VisualPage(), ShownPixels(), cells, Terminal.Cells.Depth == ColourDepth::None);
   else cells.fill(TerminalCell{});
   Terminal.Out += WriteCells(Terminal.Writer, cells, Terminal.Cells);
 }

@@ -154,8 +154,27 @@ char32_t PatternOf(uint64_t bits) {
   return dots == 0 ? U' ' : static_cast<char32_t>(0x2800 + dots);
 }
 
+// Without colour the curves must still be told apart: each pattern takes a
+// family from its colour's lowest bit of blue, green and red (the three
+// curves are blue, green and red): blue and what has blue, braille dots;
+// green, quadrant blocks of any ink; red alone, shades.
+char32_t ColourlessPatternOf(uint64_t bits, int foreground) {
+  if (foreground & 1) return PatternOf(bits);
+  if (foreground & 2) {
+    static const char32_t Quadrants[16] = {U' ', U'\u2598', U'\u259D', U'\u2580', U'\u2596', U'\u258C',
+                                           U'\u259E', U'\u259B', U'\u2597', U'\u259A', U'\u2590', U'\u259C',
+                                           U'\u2584', U'\u2599', U'\u259F', U'\u2588'};
+    int quarter = 0;
+    for (int q = 0; q < 4; ++q)
+      if (InkIn(bits, (q / 2) * 4, (q % 2) * 4, 4, 4) > 0) quarter |= 1 << q;
+    return Quadrants[quarter];
+  }
+  int ink = InkIn(bits, 0, 0, Cell, Cell);
+  return ink == 0 ? U' ' : ink <= Cell ? U'\u2591' : U'\u2592';
+}
+
 // A cell: a glyph of the font when its pixels are one exactly, else its pattern.
-TerminalCell CellOf(const uint8_t* pixels, const Covered& covered, int column, int row) {
+TerminalCell CellOf(const uint8_t* pixels, const Covered& covered, int column, int row, bool colourless) {
   int x = column * Cell, y = row * Cell, background = 0, foreground = 0;
   MainColours(pixels, covered, x, y, background, foreground);
   TerminalCell cell{U' ', static_cast<uint8_t>(foreground < 0 ? 7 : foreground), static_cast<uint8_t>(background)};
@@ -164,12 +183,15 @@ TerminalCell CellOf(const uint8_t* pixels, const Covered& covered, int column, i
   uint64_t ink = InkBits(pixels, covered, x, y, background, anyCovered);
   // A glyph is two colours alone: ink of one colour on the background.
   auto glyph = GlyphCodes().find(ink);
-  if (!anyCovered && glyph != GlyphCodes().end() && TextAt(pixels, x, y, std::string(1, static_cast<char>(glyph->second)),
+  // Without colour a curve's straight piece stays in its family's pattern,
+  // not a box-drawing or block character of the set (176..223).
+  bool lineArt = glyph != GlyphCodes().end() && glyph->second >= 176 && glyph->second <= 223;
+  if (!anyCovered && glyph != GlyphCodes().end() && !(colourless && lineArt) && TextAt(pixels, x, y, std::string(1, static_cast<char>(glyph->second)),
                                                           static_cast<uint8_t>(foreground))) {
     cell.Character = UnicodeFromCp437(glyph->second);
     return cell;
   }
-  cell.Character = PatternOf(ink);
+  cell.Character = colourless ? ColourlessPatternOf(ink, foreground) : PatternOf(ink);
   return cell;
 }
 
@@ -228,13 +250,13 @@ std::vector<PlacedText> FindText(const uint8_t* pixels, const std::string& codes
   return found;
 }
 
-void PictureCells(PageTexts& texts, int page, const uint8_t* pixels, CellGrid& cells) {
+void PictureCells(PageTexts& texts, int page, const uint8_t* pixels, CellGrid& cells, bool colourless) {
   UpdatePlaces(texts, page, pixels);
   static Covered covered;
   covered.fill(false);
   for (const PlacedText& text : texts.Placed[page]) Cover(covered, text);
   for (int row = 0; row < FaceRows; ++row)
-    for (int column = 0; column < FaceColumns; ++column) cells[row * FaceColumns + column] = CellOf(pixels, covered, column, row);
+    for (int column = 0; column < FaceColumns; ++column) cells[row * FaceColumns + column] = CellOf(pixels, covered, column, row, colourless);
   for (const PlacedText& text : texts.Placed[page]) PlaceCharacters(text, pixels, covered, cells);
 }
 

@@ -48,8 +48,10 @@ void NoteDrawnText(PageTexts& texts, int page, const std::string& utf8);
 // (every character's glyph in one colour, its other pixels not of it).
 std::vector<PlacedText> FindText(const uint8_t* pixels, const std::string& codes);
 // The shown page (pixels, page number) as cells: its noted texts looked for,
-// those no longer there forgotten.
-void PictureCells(PageTexts& texts, int page, const uint8_t* pixels, CellGrid& cells);
+// those no longer there forgotten. Colourless: the terminal shows no colour,
+// and the patterns of blue, green and red are of three families (braille,
+// blocks, shades), so that the curves stay told apart.
+void PictureCells(PageTexts& texts, int page, const uint8_t* pixels, CellGrid& cells, bool colourless = false);
 
 // How many colours the terminal shows, as the face uses them.
 enum class ColourDepth { None, Eight, Sixteen, Palette256, Direct };
