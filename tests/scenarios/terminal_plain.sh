@@ -8,7 +8,8 @@
 # rub-out as backspace, space,
 # backspace; the end in words. --plain, TERM=dumb and ACCESSIBLE each give
 # it; Ctrl+C, and the end of a standard input that is no terminal, end it
-# with exit code 255.
+# with exit code 255. biorhythm --terminal, and biorhythm with no display and a
+# terminal, run it.
 # argv: biorhythm biorhythm-headless
 set -u
 build=$(dirname "$(realpath "$1")")
@@ -117,6 +118,28 @@ end_run() {  # name expected-end keys env...
 }
 end_run ctrl-c "^C"$'\r'$'\n'"The program was stopped by Ctrl-Break (exit code 255)." 'Sam\x03' TERM=dumb
 end_run accessible "Please enter your name: Sam^C" 'Sam\x03' TERM=xterm-256color ACCESSIBLE=1
+
+# The window program with no display and a terminal: one line says so,
+# then the same program runs there; --terminal does it with a display too.
+window=$build/biorhythm
+for way in "no-display:-DISPLAY -WAYLAND_DISPLAY" "--terminal:DISPLAY=:0"; do
+  name=${way%%:*}
+  mkdir "$dir/window$name"
+  printf 'Press Enter to begin.\t\\x03\n' >"$dir/window$name/steps"
+  args=()
+  [ "$name" = --terminal ] && args=(--terminal)
+  # shellcheck disable=SC2086  # the environment's words
+  result=$(cd "$dir/window$name" && python3 "$lib/pty_run.py" out TERM=dumb ${way#*:} -- "$window" "${args[@]}" <"$dir/window$name/steps")
+  check '[ "$result" = "exit 255" ]' "biorhythm $name: $result"
+  line="biorhythm: no display could be opened; running in this terminal (biorhythm --terminal)"
+  if [ "$name" = no-display ]; then
+    check 'grep -qF "$line" "$dir/window$name/out"' "biorhythm with no display did not say it runs in the terminal"
+  else
+    check '! grep -qF "$line" "$dir/window$name/out"' "biorhythm --terminal said it found no display"
+  fi
+  check 'grep -qF "Biorhythm charting" "$dir/window$name/out"' "biorhythm $name: the title not in the terminal"
+  echo "biorhythm $name: in the terminal, $result"
+done
 
 # Standard input no terminal (a log): its end is a close, exit code 255.
 mkdir "$dir/closed"

@@ -7,7 +7,8 @@ no extra modules). Touches the pseudo-terminal and the files it is told.
       program writes before the keys are typed (empty: none) and KEYS the
       keys, with \\r, \\x03 and the like as Python writes them. All the
       program writes goes to OUT; the exit code is printed as "exit N" (or
-      "signal N") on standard output. ENV is NAME=VALUE.
+      "signal N") on standard output. ENV is NAME=VALUE, or -NAME to leave
+      NAME out of the environment.
 """
 import fcntl
 import os
@@ -24,6 +25,9 @@ def main():
     split = sys.argv.index("--")
     env = dict(os.environ)
     for pair in sys.argv[2:split]:
+        if pair.startswith("-"):
+            env.pop(pair[1:], None)
+            continue
         name, value = pair.split("=", 1)
         env[name] = value
     command = sys.argv[split + 1:]
