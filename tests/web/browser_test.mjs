@@ -11,7 +11,7 @@ import { join, resolve } from 'node:path';
 
 import { serveSite } from '../../tools/serve_site.mjs';
 import {
-  accessibilityTree, axeViolations, headlessTranscript,
+  accessibilityTree, axeViolations, drawnAtNextWait, headlessTranscript,
   TypicalLines, check, checkCanvas, checkNoProblems, decodePng, linesInput, missingFor, offeredFile, openPage,
   paperText, pressCtrl, readCanvas, readsBackExactly, runHeadless, setWindowSize, spokenSteps, startBrowser, typeLine,
   typeTextLine, waitForEnd, waitForRead, EgaPalette,
@@ -145,12 +145,13 @@ function reportLetters(lpt1) {
 const WordsOfLetter = { A: 'high', B: 'above the median', '*': 'at the median', C: 'below the median', D: 'low',
                         ' ': 'none (before birth)' };
 // What the tree holds at a prompt, as a screen reader gets it: the log's
-// last entry is the step's words (spokenSteps: what Orca says there too),
-// the typing field has the focus and is named by the step's prompt, the
-// screen (a picture) is described by the step's words and what is typed so
-// far; on the chart, its table as the transcript has it, under its heading;
-// and axe-core finds nothing. Returns what a screen reader reads out there.
-async function checkWords(page, step, prompt, line, typed, what) {
+// entries from the step's first (from) are the step's words (spokenSteps:
+// what Orca says there too), the typing field has the focus, is named by
+// the step's prompt and holds what is typed so far, the screen (a picture)
+// is described by the step's words and what is typed; on the chart, its
+// table as the transcript has it, under its heading; and axe-core finds
+// nothing. Returns what a screen reader reads out there.
+async function checkWords(page, step, prompt, line, typed, what, from) {
   const tree = await accessibilityTree(page);
   const spaced = (text) => text.replace(/\s+/g, ' ').trim();  // as a reader speaks it
   const [screen] = tree.find((n) => tree.name(n) === "The program's screen");
@@ -161,7 +162,8 @@ async function checkWords(page, step, prompt, line, typed, what) {
   const [log] = tree.find((n) => tree.role(n) === 'log');
   check(log, `${what}: no log`);
   const entries = tree.children(log).map(tree.text).map(spaced);
-  check(entries[entries.length - 1] === step, `${what}: the log ends with "${entries[entries.length - 1]}", not "${step}"`);
+  const stepSaid = entries.slice(from).join(' ');
+  check(stepSaid === step, `${what}: the log's entries of the step are "${stepSaid}", not "${step}"`);
   check(entries.every((entry) => !typed || entry !== spaced(typed)), `${what}: the line typed is in the log`);
   // The one text field, where the focus is (a headless browser's page has
   // no window focus, so the tree marks nothing focused: the DOM says it).
@@ -169,6 +171,7 @@ async function checkWords(page, step, prompt, line, typed, what) {
   const active = await page.evaluate(() => document.activeElement.id);
   check(field && active === 'typing' && spaced(tree.name(field)) === prompt,
         `${what}: the focus is on #${active}, the text field named "${field && tree.name(field)}", not "${prompt}"`);
+  check(tree.value(field) === typed, `${what}: the text field holds "${tree.value(field)}", not the line typed "${typed}"`);
   if (line.table) {
     const [table] = tree.find((n) => tree.role(n) === 'table');
     check(table && tree.name(table) === line.table.caption, `${what}: no table "${line.table.caption}"`);
@@ -182,7 +185,7 @@ async function checkWords(page, step, prompt, line, typed, what) {
   }
   const violations = await axeViolations(page);
   check(violations.length === 0, `${what}: axe-core finds ${violations.join('; ')}`);
-  return `${tree.name(field)}; ${entries[entries.length - 1]}`;
+  return { heard: `${tree.name(field)}; ${entries.slice(from).join(' | ')}`, entries: entries.length };
 }
 
 // The chart's table on the page against the report's letters.
@@ -519,18 +522,21 @@ const Scenarios = {
     const steps = spokenSteps(lines, { lpt1: expected.lpt1 });
     const page = await openPage(session, Desk);
     const heard = [];
+    let from = 0;  // the log's first entry of the step
     for (let i = 0; i < TypicalLines.length; ++i) {
       await waitForRead(page, i + 1);
       // The field is named by the prompt: the step's words of the program
       // (at the chart its question alone; at the title what to do).
       const said = lines[i].table ? lines[i].drawn.slice(-1) : lines[i].drawn;
       const prompt = i === 0 ? 'Press Enter to begin.' : said.join(' ').replace(/\s+/g, ' ');
-      heard.push(await checkWords(page, steps[i], prompt, lines[i], '', `read ${i + 1}`));
+      const atRead = await checkWords(page, steps[i], prompt, lines[i], '', `read ${i + 1}`, from);
+      heard.push(atRead.heard);
       if (lines[i].typed) {
         await page.keyboard.type(lines[i].typed + 'x');
         await page.keyboard.press('Backspace');
-        heard.push(await checkWords(page, steps[i], prompt, lines[i], lines[i].typed, `read ${i + 1}, typed`));
+        heard.push((await checkWords(page, steps[i], prompt, lines[i], lines[i].typed, `read ${i + 1}, typed`, from)).heard);
       }
+      from = atRead.entries;
       await page.keyboard.press('Enter');
     }
     await checkEnd(page, expected, 0);
@@ -540,8 +546,10 @@ const Scenarios = {
     const order = tree.find((n) => tree.role(n) === 'heading' || tree.name(n) === "The program's screen").map(tree.name);
     check(order[0] === 'Biorhythm' && order[1] === "The program's screen", `the reading order is ${JSON.stringify(order)}`);
     const said = tree.children(tree.find((n) => tree.role(n) === 'log')[0]).map(tree.text);
-    // One entry a step, each said once: the typed lines nowhere.
-    check(JSON.stringify(said) === JSON.stringify(steps), `the log holds ${JSON.stringify(said)}, not ${JSON.stringify(steps)}`);
+    // Each step said once, in order (its Delays' entries, then its read's):
+    // the typed lines nowhere.
+    check(said.join(' ') === steps.join(' ') && said.slice(from).join(' ') === steps[steps.length - 1],
+          `the log holds ${JSON.stringify(said)}, not ${JSON.stringify(steps)}`);
     const [screen] = tree.find((n) => tree.name(n) === "The program's screen");
     check(tree.description(screen) === steps[steps.length - 1], 'at the end the screen is described otherwise than the end');
     const [button] = tree.find((n) => tree.role(n) === 'button' && tree.name(n) === 'Start again');
@@ -551,6 +559,68 @@ const Scenarios = {
     check(violations.length === 0, `at the end: axe-core finds ${violations.join('; ')}`);
     if (process.env.BIORHYTHM_SAY_HEARD) console.log(heard.map((h) => `# ${h}`).join('\n'));
     return page;
+  },
+
+  // Chromium only (the accessibility tree comes through its DevTools
+  // protocol). The line being typed can be reviewed: the typing field holds
+  // the program's line, the caret at its end, a rub-out taken from it, and
+  // empty after Enter. A text is given at the first wait after it is drawn:
+  // the birth date's echo and a refused entry's messages are the log's last
+  // entry (and describe the screen) during the Delay that shows them, as
+  // the headless runner has drawn them when that Delay begins.
+  async pauses(session) {
+    const field = async (page) => {
+      const tree = await accessibilityTree(page);
+      const [node] = tree.find((n) => tree.role(n) === 'textbox');
+      const caret = await page.evaluate(() => { const t = document.getElementById('typing'); return [t.value, t.selectionStart, t.selectionEnd]; });
+      return { tree: tree.value(node), caret };
+    };
+    const typedBack = (page, line) => page.waitForFunction((line) => document.getElementById('typing').value === line,
+                                                           { polling: 'mutation', timeout: 5000 }, line).catch(() => {});
+    const page = await openPage(session, Desk);
+    await waitForRead(page, 1);
+    await typeLine(page, '');
+    await waitForRead(page, 2);
+    for (const [keys, line] of [['Sam', 'Sam'], ['Backspace', 'Sa'], ['é', 'Saé']]) {
+      if (keys === 'Backspace') await page.keyboard.press(keys);
+      else await typeTextLine(page, keys, { enter: false });
+      await typedBack(page, line);
+      const seen = await field(page);
+      check(seen.tree === line && JSON.stringify(seen.caret) === JSON.stringify([line, line.length, line.length]),
+            `after ${keys} the typing field holds "${seen.tree}" (its value and caret ${JSON.stringify(seen.caret)}), not "${line}" with the caret at its end`);
+    }
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.getElementById('typing').value === '', { polling: 'mutation', timeout: 5000 }).catch(() => {});
+    check((await field(page)).tree === '', 'after Enter the typing field still holds the line');
+    await page.close();
+    const cases = [
+      { name: 'the birth date\'s echo', lines: ['', 'Sample', '11 20 1955'], shows: /^This is Sample's birth date: \(11\/20\/1955\)$/ },
+      { name: 'a refused birth date', lines: ['', 'Sample', '13 20 1955'], shows: /Incorrect month given, please try again:$/ },
+      { name: 'a refused month', lines: ['', 'Sample', '11 20 1955', '13 1994'], shows: /^Month entered is unacceptable, please try again:$/ },
+    ];
+    let last;
+    for (const c of cases) {
+      const expected = runHeadless(headless, linesInput(c.lines));
+      const pause = expected.moments.findIndex((m, i) => m.kind === 'delay' &&
+                                              expected.moments.slice(0, i).filter((r) => r.kind === 'read').length === c.lines.length);
+      check(pause >= 0, `${c.name}: the headless runner makes no pause after the lines`);
+      const words = drawnAtNextWait(headless, c.lines).join(' ').replace(/\s+/g, ' ');
+      check(c.shows.test(words), `${c.name}: the headless runner shows "${words}" at the pause`);
+      last = await openPage(session, Desk);
+      await typeAtPrompts(last, c.lines, expected.reads);
+      await waitForDelay(last, pause + 1);
+      const tree = await accessibilityTree(last);
+      const entries = tree.children(tree.find((n) => tree.role(n) === 'log')[0]).map(tree.text).map((t) => t.replace(/\s+/g, ' ').trim());
+      const [screen] = tree.find((n) => tree.name(n) === "The program's screen");
+      const still = await last.evaluate((n) => document.getElementById('screen').dataset.waits === String(n), pause + 1);
+      check(still, `${c.name}: the pause was over before the tree was read`);
+      check(entries[entries.length - 1] === words, `${c.name}: during the pause the log ends with "${entries[entries.length - 1]}", not "${words}"`);
+      check(tree.description(screen).replace(/\s+/g, ' ').trim() === words,
+            `${c.name}: during the pause the screen is described as "${tree.description(screen)}"`);
+      await checkNoProblems(last);
+      if (c !== cases[cases.length - 1]) await last.close();
+    }
+    return last;
   },
 
   // The printed report in view at each window size, with the printer switch
@@ -851,6 +921,44 @@ const Scenarios = {
     check(seen.join() === 'false,true', 'a browser without WebAssembly is not told so');
     return old;
   },
+
+  // The page opened as a file, as a user double-clicks index.html: it says
+  // that it must be served, and how, at once; it tries nothing that fails
+  // (no fetch that the browser refuses, no "Start again").
+  async unserved(session) {
+    const page = await openPage(session, Desk, undefined, `file://${resolve(siteDir)}/index.html`);
+    const seen = await page.evaluate(() => {
+      const shown = (id) => !document.getElementById(id)?.hidden && document.getElementById(id)?.offsetHeight > 0;
+      return { desk: shown('desk'), again: shown('again'), served: shown('not-served'),
+               words: document.getElementById('not-served')?.textContent.replace(/\s+/g, ' ') ?? '',
+               text: document.body.innerText };
+    });
+    check(seen.served && !seen.desk && !seen.again, `opened as a file the page shows ${JSON.stringify(seen)}`);
+    check(/must be served/.test(seen.words) && /make serve/.test(seen.words) && /static web host/.test(seen.words),
+          `opened as a file the page says "${seen.words}"`);
+    check(!/Failed to fetch|could not start/i.test(seen.text), `opened as a file the page says "${seen.text}"`);
+    return page;
+  },
+
+  // A browser with WebAssembly switched off (Firefox's
+  // javascript.options.wasm, Chromium's --noexpose-wasm): the page says it
+  // is switched off and where, not that the browser lacks it.
+  async wasmoff(session) {
+    const browser = await startBrowser(siteDir, { engine: session.engine, wasmOff: true });
+    try {
+      const page = await openPage(browser, Desk);
+      const seen = await page.evaluate(() => [typeof WebAssembly, document.getElementById('desk').hidden,
+                                              document.getElementById('no-wasm').hidden,
+                                              document.getElementById('no-wasm').textContent.replace(/\s+/g, ' ')]);
+      check(seen[0] === 'undefined', `the browser still has WebAssembly (${seen[0]})`);
+      check(seen[1] && !seen[2], 'with WebAssembly switched off the page shows its desk, not why it cannot run');
+      check(/switched off/.test(seen[3]) && /javascript\.options\.wasm/.test(seen[3]) && !/does not\s+have/.test(seen[3]),
+            `with WebAssembly switched off the page says "${seen[3]}"`);
+      await checkNoProblems(page);
+    } finally {
+      await browser.close();
+    }
+  },
 };
 
 // What an engine cannot do that a scenario needs: the scenario is skipped
@@ -859,8 +967,11 @@ const CannotDrive = {
   phone: { firefox: 'emulates a phone (touch, its keyboard\'s inserted text) through DevTools',
            webkit: 'emulates a phone (touch, its keyboard\'s inserted text) through DevTools' },
   words: { firefox: 'reads the accessibility tree through DevTools', webkit: 'reads the accessibility tree through DevTools' },
+  pauses: { firefox: 'reads the accessibility tree through DevTools', webkit: 'reads the accessibility tree through DevTools' },
   inview: { firefox: 'emulates phones through DevTools', webkit: 'emulates phones through DevTools' },
   offline: { firefox: 'asks for installability errors through DevTools', webkit: 'asks for installability errors through DevTools' },
+  wasmoff: { chromium: 'switches WebAssembly off, which Chromium has no setting for (V8\'s --noexpose-wasm leaves it there)',
+             webkit: 'switches WebAssembly off, which WebKitGTK\'s MiniBrowser has no setting for' },
 };
 
 // ---- Running ----

@@ -60,7 +60,9 @@ export function missingFor(engine) {
 // device pixels a CSS pixel (as a high-density display has; an emulated ratio
 // is only approximately placed), and its windows are sized by setWindowSize.
 // With cacheControl, the server sends that Cache-Control header (serveSite).
-export async function startBrowser(siteDir, { engine = 'chromium', ratio, cacheControl } = {}) {
+// With wasmOff, the browser has WebAssembly switched off, as a user can
+// (Chromium's --noexpose-wasm, Firefox's javascript.options.wasm).
+export async function startBrowser(siteDir, { engine = 'chromium', ratio, cacheControl, wasmOff = false } = {}) {
   if (engine === 'webkit') return startWebKit(siteDir, cacheControl);
   const { default: puppeteer } = await import('puppeteer-core');
   const { server, url } = await serveSite(siteDir, 0, { cacheControl });
@@ -71,12 +73,14 @@ export async function startBrowser(siteDir, { engine = 'chromium', ratio, cacheC
                   '--disable-component-update', '--disable-sync', '--hide-scrollbars'];
     if (process.getuid?.() === 0) args.push('--no-sandbox');  // Chromium refuses its sandbox as root
     if (ratio) args.push(`--force-device-scale-factor=${ratio}`);
+    if (wasmOff) args.push('--js-flags=--noexpose-wasm');
     browser = await puppeteer.launch({ executablePath: Chromium, headless: true, userDataDir: profile, args,
                                        ...(ratio ? { defaultViewport: null } : {}) });
   } else {
     check(engine === 'firefox' && !ratio, `no ${engine} browser with a ratio`);
     browser = await puppeteer.launch({ browser: 'firefox', protocol: 'webDriverBiDi', executablePath: Firefox,
-                                       headless: true, userDataDir: profile });
+                                       headless: true, userDataDir: profile,
+                                       extraPrefsFirefox: wasmOff ? { 'javascript.options.wasm': false } : {} });
   }
   return {
     engine, browser, url,
@@ -91,7 +95,7 @@ export async function startBrowser(siteDir, { engine = 'chromium', ratio, cacheC
       page.on('requestfailed', (r) => page.problems.push(`request failed: ${r.url()}`));
       if (viewport) await page.setViewport(viewport);
       if (before) await page.evaluateOnNewDocument(before);
-      await page.goto(url + path, { waitUntil: 'load' });
+      await page.goto(address(url, path), { waitUntil: 'load' });
       return page;
     },
     async close() {
@@ -102,10 +106,14 @@ export async function startBrowser(siteDir, { engine = 'chromium', ratio, cacheC
   };
 }
 
+// The address a session opens: a file of the site served (path), or a
+// whole address (file:///...) as it is.
+const address = (url, path) => (/^[a-z]+:/.test(path) ? path : url + path);
+
 // A new page at this viewport (CSS pixels and deviceScaleFactor) with the
-// page loaded (or another file of the site, path); before, a function run in
-// the page before its own scripts. Every error or warning the browser logs
-// for it is kept.
+// page loaded (or another file of the site, path, or a whole address);
+// before, a function run in the page before its own scripts. Every error or
+// warning the browser logs for it is kept.
 export const openPage = (session, viewport = { width: 1280, height: 1000, deviceScaleFactor: 1 }, before, path = '') =>
   session.open(viewport, before, path);
 
@@ -143,16 +151,19 @@ export async function typeLine(page, line) {
 
 // Types any text as key events that name its characters, as a keyboard
 // with those keys sends them (puppeteer's Chromium keyboard knows only its
-// US layout's keys; DevTools sends the others). Then Enter.
-export async function typeTextLine(page, line) {
-  if (page.engine !== 'chromium' || /^[\x20-\x7e]*$/.test(line)) return typeLine(page, line);
+// US layout's keys; DevTools sends the others). Then Enter, unless not.
+export async function typeTextLine(page, line, { enter = true } = {}) {
+  if (page.engine !== 'chromium' || /^[\x20-\x7e]*$/.test(line)) {
+    if (!enter) return page.keyboard.type(line);
+    return typeLine(page, line);
+  }
   const cdp = await page.createCDPSession();
   for (const c of line) {
     await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key: c, text: c, unmodifiedText: c });
     await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: c });
   }
   await cdp.detach();
-  await page.keyboard.press('Enter');
+  if (enter) await page.keyboard.press('Enter');
 }
 
 export async function pressCtrl(page, code) {
@@ -280,7 +291,7 @@ async function startWebKit(siteDir, cacheControl) {
       await page.readLog().catch(() => {});
       served.before = before ? before.toString() : null;
       if (viewport) await page.setViewport(viewport);
-      await call('POST', `${session}/url`, { url: url + path });
+      await call('POST', `${session}/url`, { url: address(url, path) });
       page.problems = [];
       return page;
     },
@@ -514,10 +525,11 @@ export const linesInput = (lines) => lines.map((l) => l + '\n').join('');
 // into the lines it reads: for each, the texts drawn before it (trimmed, the
 // empty left out), what was typed on it as it stands at Enter, and the
 // chart's table (caption, then rows of cells) when one came with it.
-export function headlessTranscript(headless, input) {
+export function headlessTranscript(headless, input, extraArgs = []) {
   const dir = mkdtempSync(join(tmpdir(), 'biorhythm-transcript-'));
   try {
-    spawnSync(headless, ['--transcript', join(dir, 'transcript'), '--printer', join(dir, 'LPT1')], { input, cwd: dir });
+    spawnSync(headless, ['--transcript', join(dir, 'transcript'), '--printer', join(dir, 'LPT1'), ...extraArgs],
+              { input, cwd: dir });
     const lines = [{ drawn: [], typed: '', table: null }];
     for (const line of readFileSync(join(dir, 'transcript'), 'utf8').split('\n').filter(Boolean)) {
       const at = lines[lines.length - 1], [kind] = line.split(' ', 1), rest = line.slice(kind.length + 1);
@@ -536,8 +548,19 @@ export function headlessTranscript(headless, input) {
   }
 }
 
+// The texts the program has drawn since its last line read when it first
+// waits after these lines (a Delay, or the next read), trimmed, the empty
+// left out: the headless runner's transcript of a run closed at that wait
+// (--wait-marks: the close typed during the first pause after the lines).
+export function drawnAtNextWait(headless, lines) {
+  const input = Buffer.concat([Buffer.from(linesInput(lines)), Buffer.from([0xff])]);
+  const cut = headlessTranscript(headless, input, ['--wait-marks']);
+  return cut[cut.length - 1].drawn;
+}
+
 // What a screen reader hears of a run on the page, step by step (the page's
-// live log, one entry a step): for each line the program reads, what it drew
+// live log; an entry at each wait that follows a text drawn, so a step's
+// Delays say their part of it first): for each line the program reads, what it drew
 // since the line before, after the page's own notices (the report printed,
 // given the printer's output lpt1; the chart drawn, whose question alone is
 // said of its texts); the title's step with the page's "Press Enter to
@@ -582,7 +605,8 @@ export async function accessibilityTree(page) {
   // The text a screen reader reads under a node: its static texts, in order.
   const text = (n) => find((m) => role(m) === 'StaticText', n).map(name).join('');
   const description = (n) => n.description?.value ?? '';
-  return { nodes, role, name, children, find, text, description };
+  const value = (n) => n.value?.value ?? '';  // a text field's text
+  return { nodes, role, name, children, find, text, description, value };
 }
 
 // axe-core (pinned in package-lock.json) over the page as it is: its

@@ -52,28 +52,67 @@ async function startBrowser(root, url) {
   return session;
 }
 
+// ---- What Orca says of the page ----
+
+// The utterances of a step that are its words: all but the key echo.
+const stepWords = (heard) => heard.filter((u) => !KeyEcho.test(u.text));
+
+// Waits until Orca has said a step's words, then until it has been quiet a
+// moment; the utterances since from. A step's words may come in parts, one
+// at each wait of the program (a Delay's, then the read's): they are heard
+// when the step's last utterances, put together, say them.
+async function hearStep(speech, from, words, what) {
+  const together = (u, i, all) => stepWords(all.slice(i)).map((v) => v.text).join(' ') === words;
+  return hear(speech, from, { test: () => stepWords(speech.all().slice(from)).some((u, i, all) => together(u, i, all)) }, what);
+}
+
+// A line typed as real X keys, then Return; a backspace in it ('\b') is
+// the BackSpace key.
+function typeLine(env, line) {
+  const parts = line.split('\b');
+  parts.forEach((part, i) => {
+    if (i > 0) spawnSync(Tools.xdotool, ['key', '--delay', '150', 'BackSpace'], { env });
+    if (i < parts.length - 1 && part) spawnSync(Tools.xdotool, ['type', '--delay', '150', part], { env });
+  });
+  typeKeys(env, parts[parts.length - 1]);
+}
+
+// What Orca's key echo says for a line typed: each key, and at a rub-out
+// the key and the character it took from the typing field's line.
+function echoOf(line) {
+  const said = [], typed = [];
+  for (const c of line) {
+    if (c === '\b') said.push('backspace', typed.pop());
+    else {
+      said.push(c === ' ' ? 'space' : c);
+      typed.push(c);
+    }
+  }
+  return said.concat('return');
+}
+
 // A run typed line by line, each once its step has been heard: every step's
-// words heard once, whole and in order; nothing else but the key echo of
-// what is typed (no re-reading of the line typed, no notice of the focus);
-// at the chart at most 40 words from the Enter after the month.
+// words heard once, whole and in order (in parts where the program shows a
+// part during a Delay); nothing else but the key echo of what is typed (no
+// re-reading of the line typed, no notice of the focus); at the chart at
+// most 40 words from the Enter after the month.
 async function runLines(speech, env, lines, steps, log) {
   let from = 0;
   for (let i = 0; i < lines.length; ++i) {
-    const heard = await hear(speech, from, steps[i], `step ${i + 1}`);
+    const heard = await hearStep(speech, from, steps[i], `step ${i + 1}`);
     log.push({ step: i + 1, heard });
-    const others = heard.filter((u) => u.text !== steps[i] && !KeyEcho.test(u.text));
-    if (i > 0) check(others.length === 0, `step ${i + 1}: Orca also said ${JSON.stringify(others.map((u) => u.text))}`);
-    const times = heard.filter((u) => u.text === steps[i]).length;
-    check(times === 1, `step ${i + 1}: "${steps[i]}" was said ${times} times`);
+    const words = stepWords(heard).map((u) => u.text);
+    if (i > 0) check(words.join(' ') === steps[i], `step ${i + 1}: Orca said ${JSON.stringify(words)}, not "${steps[i]}" once`);
+    else check(words.join(' ').endsWith(steps[i]), `step 1: Orca said ${JSON.stringify(words)}`);
     // Before the step's words, the echo of the line typed, key by key, once.
     if (i > 0) {
-      const echo = heard.slice(0, heard.findIndex((u) => u.text === steps[i])).map((u) => u.text)
+      const echo = heard.slice(0, heard.findIndex((u) => !KeyEcho.test(u.text))).map((u) => u.text)
         .filter((t) => !/shift$/i.test(t));
-      const keys = [...lines[i - 1]].map((c) => (c === ' ' ? 'space' : c)).concat('return');
+      const keys = echoOf(lines[i - 1]);
       check(JSON.stringify(echo) === JSON.stringify(keys), `step ${i + 1}: the line typed was heard as ${JSON.stringify(echo)}`);
     }
     from = speech.all().length;
-    typeKeys(env, lines[i]);
+    typeLine(env, lines[i]);
   }
   return from;
 }
@@ -93,7 +132,7 @@ const Scenarios = {
     const load = log[0].heard.map((u) => u.text);
     check(load.includes('Focus mode') && load.some((t) => / entry\.$/.test(t)),
           `at load Orca is not in focus mode on an entry: ${JSON.stringify(load)}`);
-    const end = await hear(session.speech, last, steps[TypicalLines.length], 'the end');
+    const end = await hearStep(session.speech, last, steps[TypicalLines.length], 'the end');
     log.push({ step: 'end', heard: end });
     // The focus moved: said in at most 8 words (Orca's own mode change aside).
     const focusSaid = end.filter((u) => u.text !== steps[TypicalLines.length] && !KeyEcho.test(u.text) &&
@@ -114,18 +153,24 @@ const Scenarios = {
     // Enter there: a new run, its title heard again.
     const before = session.speech.all().length;
     spawnSync(Tools.xdotool, ['key', 'Return'], { env: session.env });
-    const again = await hear(session.speech, before, steps[0], 'the new run');
+    const again = await hearStep(session.speech, before, steps[0], 'the new run');
     log.push({ step: 'again', heard: again });
   },
 
-  // A refused birth date: the message and the prompt again, heard once each.
+  // A refused birth date: the message and the prompt again, heard once
+  // each; the message as the screen shows it, during the pause before the
+  // prompt comes again. The name has a letter rubbed out: Orca says the
+  // letter that went.
   async refused(session, log) {
-    const lines = ['', 'Sample', '13 20 1955', '11 20 1955', '7 1994', 'N', 'N'];
+    const lines = ['', 'Samplex\b', '13 20 1955', '11 20 1955', '7 1994', 'N', 'N'];
     const steps = spokenSteps(headlessTranscript(headless, linesInput(lines)));
     const last = await runLines(session.speech, session.env, lines, steps, log);
-    check(log[3].heard.some((u) => /Incorrect month given, please try again: Please enter your date of birth/.test(u.text)),
-          'the refused month and the prompt again were not said');
-    const end = await hear(session.speech, last, steps[lines.length], 'the end');
+    const message = log[3].heard.find((u) => /Incorrect month given, please try again:$/.test(u.text));
+    const prompt = log[3].heard.find((u) => /^Please enter your date of birth/.test(u.text));
+    check(message && prompt, 'the refused month and the prompt again were not said');
+    check(prompt.at - message.at >= 3, `the refused month was said ${(prompt.at - message.at).toFixed(1)} s before the ` +
+          'prompt again, not as it was shown, during the 5 s pause');
+    const end = await hearStep(session.speech, last, steps[lines.length], 'the end');
     log.push({ step: 'end', heard: end });
   },
 };
