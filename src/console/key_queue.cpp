@@ -30,10 +30,12 @@ void PostPaste(std::string_view utf8) {
       std::size_t length = Utf8CharacterLength(utf8, at);
       int key = KeyOf(utf8.substr(at, length), false);
       at += length;
-      if (key < FirstCharacterKey || taken == ConsoleLineLength) continue;  // a control key, or past the cut
+      if (key < FirstCharacterKey) continue;  // a control key, or one the set lacks
       if (Keys.size() >= KeyQueueLimit) return;
       Keys.push_back(key);
-      ++taken;
+      // The rest of a line past the cut is left out unread: a paste of one
+      // huge line costs its cut, not a look at every character.
+      if (++taken == ConsoleLineLength) at = std::min(utf8.find_first_of("\r\n", at), utf8.size());
     }
     if (at == utf8.size()) return;
     at += utf8.compare(at, 2, "\r\n") == 0 ? 2 : 1;
