@@ -17,8 +17,8 @@ endforeach()
 string(SHA256 assets "${asset_digests}")
 string(SUBSTRING ${assets} 0 16 ASSET_VERSION)
 file(READ ${SITE_DIR}/index.html page)
-string(REGEX REPLACE "([a-z_]+\\.(css|js|wasm))(\\?v=[0-9a-f]+)?([\"'])"
-       "\\1?v=${ASSET_VERSION}\\4" stamped "${page}")
+string(REGEX REPLACE "(page\\.css|screen\\.js|biorhythm\\.js|page\\.js|biorhythm\\.wasm)(\\?v=[0-9a-f]+)?([\"'])"
+       "\\1?v=${ASSET_VERSION}\\3" stamped "${page}")
 if(NOT stamped STREQUAL page)
   file(WRITE ${SITE_DIR}/index.html "${stamped}")
 endif()
