@@ -6,8 +6,9 @@
 'use strict';
 
 const Words = {
-  // TextKind's names, in its order.
-  TextKinds: ['drawn', 'typed', 'rubout', 'line-end', 'message', 'table'],
+  // TextKind's names, in its order. A report printed the page says from
+  // its paper (Paper.closed), with the paper's words.
+  TextKinds: ['drawn', 'typed', 'rubout', 'line-end', 'message', 'table', 'printed'],
   LogLimit: 200,  // entries kept; older ones leave the log
   TitleDone: 'Press Enter to begin.',
   StartingName: 'The program, starting',  // the field's name before the first read
