@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,64 @@ TEST(PlainFace, ChartIsItsCaptionLegendAndOneLineADayThenTheQuestion) {
             "Day 2: B C   (above the median, below the median, none (before birth))\n"
             "DO YOU WANT A PRINT OUT? (Y/N) ");
 }
+
+// A month of 31 days, every day "high, low, at the median" but day 9's.
+std::string MonthTable() {
+  std::string text = "Biorhythm of Sam, born 1/2/1950, for July 1994\nDay\tPhysical\tEmotional\tIntellectual";
+  for (int day = 1; day <= 31; ++day)
+    text += "\n" + std::to_string(day) + (day == 9 ? "\tlow\tbelow the median\thigh" : "\thigh\tlow\tat the median");
+  return text;
+}
+
+// A chart taller than the terminal would scroll its first days away from a
+// screen reader that reads the screen: the days share lines until it fits.
+struct ChartFitCase {
+  int Rows;       // the terminal's height; 0: unknown
+  int DaysALine;  // what the face must give
+};
+
+class PlainChartFit : public testing::TestWithParam<ChartFitCase> {};
+
+TEST_P(PlainChartFit, EveryDayOnceInOrderWithinTheTerminalsHeight) {
+  PlainRun run;
+  run.Face.Reads = 1;
+  run.Face.Rows = GetParam().Rows;
+  run.Text(TextKind::Drawn, "DO YOU WANT A PRINT OUT? (Y/N)");
+  run.Text(TextKind::Table, MonthTable());
+  run.Wait(WaitKind::Read);
+  std::vector<std::string> lines;
+  std::istringstream in(run.Written);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines.front(), "Biorhythm of Sam, born 1/2/1950, for July 1994");
+  EXPECT_EQ(lines.back(), "DO YOU WANT A PRINT OUT? (Y/N) ");
+  int days = 31, perLine = GetParam().DaysALine;
+  EXPECT_EQ(lines.size(), 3u + static_cast<std::size_t>((days + perLine - 1) / perLine));
+  if (GetParam().Rows > 0) {
+    EXPECT_LE(lines.size(), static_cast<std::size_t>(GetParam().Rows));
+  }
+  std::string all = run.Written;
+  std::size_t at = 0;
+  for (int day = 1; day <= days; ++day) {
+    std::string letters = day == 9 ? "D C A" : "A D *";
+    std::string text = "Day " + std::to_string(day) + ": " + letters + (perLine == 1 ? " (" : ".");
+    std::size_t found = all.find(text, at);
+    ASSERT_NE(found, std::string::npos) << "day " << day << " as \"" << text << "\" after offset " << at;
+    at = found + text.size();
+  }
+}
+
+const ChartFitCase ChartFitCases[] = {
+    {0, 1},   // a log, a pipe: one line a day
+    {34, 1},  // just tall enough for one line a day
+    {33, 2},  // a row short
+    {24, 2},  // GNOME Terminal's default
+    {14, 3},
+    {5, 16},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, PlainChartFit, testing::ValuesIn(ChartFitCases),
+                         [](const auto& param) { return "Rows" + std::to_string(param.param.Rows); });
 
 TEST(PlainFace, ARefusedEntryGivesItsMessageThenTheQuestionAgain) {
   PlainRun run;

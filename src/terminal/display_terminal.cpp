@@ -259,6 +259,8 @@ WaitEnd DisplayWait(int64_t untilUs, int writableFd) {
 
 void DisplayText(TextKind kind, int page, const std::string& utf8) {
   if (kind == TextKind::Drawn) NoteDrawnText(Terminal.Texts, page, utf8);
+  int width = 0, height = 0;
+  if (kind == TextKind::Table) Terminal.Plain.Rows = TtySize(width, height) ? height : 0;  // the chart's fit
   std::string echo = PlainText(Terminal.Plain, kind, utf8);
   if (!Terminal.PictureShown) Terminal.Out += echo;
 }

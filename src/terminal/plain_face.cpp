@@ -4,6 +4,7 @@
 // the end from the table of exit codes. Touches only the face's record.
 #include "terminal/plain_face.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "platform/class_words.h"
@@ -54,19 +55,55 @@ std::string DayLine(const std::string& heading, const std::vector<std::string>& 
   return heading + " " + cells[0] + ": " + letters + " (" + words + ")";
 }
 
-// A table's text (display.h's TextKind::Table) as the face's lines.
-std::vector<std::string> TableLines(const std::string& text) {
-  std::vector<std::string> rows = Split(text, '\n');
-  if (rows.empty()) return {};
-  std::vector<std::string> lines{rows[0]};
-  if (rows.size() < 2) return lines;
-  std::vector<std::string> headings = Split(rows[1], '\t');
-  lines.push_back(Legend(headings));
-  for (std::size_t r = 2; r < rows.size(); ++r) {
-    std::vector<std::string> cells = Split(rows[r], '\t');
-    if (!cells.empty()) lines.push_back(DayLine(headings.empty() ? "" : headings[0], cells));
+// "Day 1: A D A.": a day of a line of several, its letters alone.
+std::string ShortDay(const std::string& heading, const std::vector<std::string>& cells) {
+  std::string line = heading + " " + cells[0] + ":";
+  for (std::size_t i = 1; i < cells.size(); ++i) {
+    char letter = LetterOfWords(cells[i]);
+    line += std::string(" ") + (letter ? letter : '?');
   }
-  return lines;
+  return line + ".";
+}
+
+// The lines besides the days': the caption, the legend and the question.
+constexpr std::size_t LinesBesideDays = 3;
+
+// How many days a line takes: one, with its words, where the whole chart
+// fits the terminal's height (rows; 0: unknown); else as few as make it fit,
+// their letters alone (the legend says the words). A screen reader in a
+// terminal reads what the screen holds, so a chart that scrolls past loses
+// its first days (GNOME Terminal gives 24 rows).
+std::size_t DaysALine(std::size_t days, int rows) {
+  if (rows <= 0 || days + LinesBesideDays <= static_cast<std::size_t>(rows)) return 1;
+  std::size_t room = static_cast<std::size_t>(rows) > LinesBesideDays ? rows - LinesBesideDays : 1;
+  return std::max<std::size_t>(2, (days + room - 1) / room);
+}
+
+// A table's text (display.h's TextKind::Table) as the face's lines, for a
+// terminal of this height (0: unknown).
+std::vector<std::string> TableLines(const std::string& text, int rows) {
+  std::vector<std::string> lines = Split(text, '\n');
+  if (lines.empty()) return {};
+  std::vector<std::string> out{lines[0]};
+  if (lines.size() < 2) return out;
+  std::vector<std::string> headings = Split(lines[1], '\t');
+  std::string heading = headings.empty() ? "" : headings[0];
+  out.push_back(Legend(headings));
+  std::vector<std::vector<std::string>> days;
+  for (std::size_t r = 2; r < lines.size(); ++r)
+    if (std::vector<std::string> cells = Split(lines[r], '\t'); !cells.empty()) days.push_back(cells);
+  std::size_t perLine = DaysALine(days.size(), rows);
+  for (std::size_t first = 0; first < days.size(); first += perLine) {
+    if (perLine == 1) {
+      out.push_back(DayLine(heading, days[first]));
+      continue;
+    }
+    std::string line;
+    for (std::size_t d = first; d < std::min(days.size(), first + perLine); ++d)
+      line += (line.empty() ? "" : " ") + ShortDay(heading, days[d]);
+    out.push_back(line);
+  }
+  return out;
 }
 
 // Takes back the last character of UTF-8 text.
@@ -99,7 +136,7 @@ std::string PlainText(PlainFace& face, TextKind kind, const std::string& utf8) {
       face.Typed.clear();
       face.MidLine = false;
       return "\n";
-    case TextKind::Table: face.Chart = TableLines(utf8); return {};
+    case TextKind::Table: face.Chart = TableLines(utf8, face.Rows); return {};
     case TextKind::Message: return {};  // the console writes it on standard output itself
     case TextKind::Printed:
       face.Step.push_back("The report was printed: " + utf8 + " lines. " + LetterLegend());

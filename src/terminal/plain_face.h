@@ -4,7 +4,8 @@
 // written once, in the order drawn, when the program first waits after
 // drawing them; the last text before a read is its prompt, the echo of
 // typing follows it on its line. The chart is its caption, a legend and one
-// line a day; the end says how the program ended. Pure: it returns what to
+// line a day, or several days a line where that is too tall for the
+// terminal; the end says how the program ended. Pure: it returns what to
 // write. Called by display_terminal.cpp.
 #pragma once
 
@@ -20,6 +21,7 @@ struct PlainFace {
   std::string Typed;              // the line being typed, as echoed
   int Reads = 0;                  // reads begun: the first is the title's
   bool MidLine = false;           // what was written last did not end its line
+  int Rows = 0;                   // the terminal's height when a table comes; 0: unknown
 };
 
 // The program's text: what to write now (the echo of typing), or nothing.

@@ -3,7 +3,8 @@
 # pseudo-terminal, as a screen reader or a braille display reads it: not one
 # escape sequence or other control byte but CR, LF and BS; each prompt once,
 # in the order drawn, a refused birth date's message then its question
-# again; the chart as one line a day whose letters are the report's; the
+# again; the chart, its days sharing lines to fit the 25 rows, whose letters
+# are the report's; the
 # name typed in UTF-8 reaching the report, and the report said printed; a
 # rub-out as backspace, space,
 # backspace; the end in words. --plain, TERM=dumb and ACCESSIBLE each give
@@ -80,7 +81,13 @@ for row in open(sys.argv[3], encoding="utf-8").read().splitlines():
     words = row.split()
     if len(words) == 7 and words[2].isdigit():
         report[int(words[2])] = words[4:7]
-days = {int(m.group(1)): m.group(2).split() for m in (re.match(r"Day (\d+): (\S \S \S) \(", l) for l in lines) if m}
+# The pseudo-terminal has 25 rows: too few for a line a day, so the days
+# share lines ("Day 1: A D A. Day 2: ..."), and the chart from its caption
+# to its question fits the screen.
+days = {int(m.group(1)): m.group(2).split() for l in lines for m in re.finditer(r"Day (\d+): (\S \S \S)\.", l)}
+chart_lines = [l for l in lines if l.startswith("Day ")]
+if len(chart_lines) + 3 > 25:
+    fail(f"the chart takes {len(chart_lines) + 3} lines, more than the 25 rows of the terminal")
 if sorted(days) != list(range(1, 32)):
     fail(f"day lines for {sorted(days)}")
 for day, letters in days.items():
