@@ -29,7 +29,7 @@ grep -qx 'Exec=biorhythm --desktop' "$data/biorhythm.desktop" || fail "the entry
 grep -q '<project_license>MIT</project_license>' "$metainfo" || fail "the metainfo does not give the MIT licence"
 
 # Each page: what its --help says first, then a fact of its own section.
-pages='biorhythm          | biorhythm [--printer DEST] [--desktop] [--help] [--version]        | WAYLAND_DISPLAY
+pages='biorhythm          | biorhythm [--printer DEST] [--desktop] [--terminal]               | WAYLAND_DISPLAY
 biorhythm-headless | biorhythm-headless [--printer DEST] [--desktop] [--frames DIR]     | --frames DIR'
 while IFS='|' read -r program usage fact; do
   program=$(echo $program) usage=$(echo $usage) fact=$(echo $fact)
@@ -38,7 +38,8 @@ while IFS='|' read -r program usage fact; do
   MANWIDTH=80 man --warnings -E UTF-8 -l "$page" >"$work/page.txt" 2>"$work/warnings.txt" || fail "man -l $page failed"
   [ -s "$work/warnings.txt" ] && fail "man -l $page warns: $(cat "$work/warnings.txt")"
   grep -q "^NAME" "$work/page.txt" && grep -qF -- "$program - " "$work/page.txt" || fail "$program(1) has no NAME line"
-  grep -qF -- "$usage" "$work/page.txt" || fail "$program(1) has no synopsis \"$usage\""
+  # man justifies the synopsis: its words are compared with single blanks.
+  tr -s ' ' <"$work/page.txt" | grep -qF -- "$usage" || fail "$program(1) has no synopsis \"$usage\""
   grep -qF -- "$fact" "$work/page.txt" || fail "$program(1) does not tell \"$fact\""
   echo "$program(1): $(wc -l <"$work/page.txt") lines, no warnings"
 done <<<"$pages"
