@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "console/keys.h"
 #include "platform/command_line.h"
 #include "platform/exit_codes.h"
 #include "platform/output_files.h"
@@ -200,6 +201,7 @@ std::string ExitCodesHelp() {
   std::printf("%s\n%s\n", UsageText().c_str(), DisplayHelpAbout);
   std::printf("Options:\n%s%s  --help, --version\n", ProgramHelpOptions, DisplayHelpOptions);
   std::printf("\n%s", ValuesHelp);
+  if (*DisplayHelpKeys) std::printf("\nKeys:\n%s%s", LineEditorKeysHelp, DisplayHelpKeys);
   if (*DisplayHelpAfter) std::printf("\n%s", DisplayHelpAfter);
   std::string examples = ValuesExamples;
   for (std::size_t at; (at = examples.find("NAME ")) != std::string::npos;)

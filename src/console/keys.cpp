@@ -61,6 +61,12 @@ int32_t OnlyCharacter(std::string_view key) {
 
 }  // namespace
 
+const char* const LineEditorKeysHelp =
+    "  Enter                 end the line\n"
+    "  Backspace, Ctrl+S     remove the last character\n"
+    "  Esc, Ctrl+A           remove the whole line\n"
+    "  Ctrl+D, Ctrl+F        bring back one character, or the rest, of the last line\n";
+
 int KeyOf(std::string_view key, bool ctrl) {
   for (const NamedKey& named : NamedKeys)
     if (ctrl == named.Ctrl && SameLetters(key, named.Name)) return named.Key;

@@ -34,3 +34,7 @@ constexpr int KeyClosed = 0x100;  // the window was closed / input ended (PostCl
 // Cancel and ScrollLock Ctrl-Break; all else with Ctrl is no key, so that the
 // desktop's and the browser's shortcuts stay theirs.
 int KeyOf(std::string_view key, bool ctrl);
+
+// --help's lines for the line editor's keys, as every keyboard types them
+// (Enter, Backspace, Esc and the Ctrl editing keys). main.cpp.
+extern const char* const LineEditorKeysHelp;

@@ -41,6 +41,9 @@ const char* const DisplayHelpOptions =
     "                  a read, 0xFE is skipped and 0xFF closes); a pause with no\n"
     "                  mark ahead runs out\n";
 
+// Its keys are bytes, told in DisplayHelpAbout.
+const char* const DisplayHelpKeys = "";
+
 const char* const DisplayHelpAfter =
     "Example: a chart and its report, as frames/0010.png and LPT1:\n"
     "  printf '\\nSample\\n11 20 1955\\n7 1994\\nY\\nN\\n' |\n"

@@ -20,11 +20,15 @@ extern const char* const DisplayProgramName;
 // The backend's options, ended by {nullptr, nullptr}.
 extern const DisplayOption DisplayOptions[];
 // --help's text of this build: what it does (before the options), the lines
-// of its own options, and what follows them (keys, an example); each ends
-// with a newline or is empty.
+// of its own options, and what follows them and its keys (an example); each
+// ends with a newline or is empty.
 extern const char* const DisplayHelpAbout;
 extern const char* const DisplayHelpOptions;
 extern const char* const DisplayHelpAfter;
+// The lines of --help's "Keys:" after the line editor's own (keys.h's
+// LineEditorKeysHelp): the display's keys for a break, a paste and its own
+// commands; empty: the display has no "Keys:" (its keys are bytes).
+extern const char* const DisplayHelpKeys;
 // Takes one of DisplayOptions (value null for one that takes none): empty when
 // done, else why it failed ("cannot write the trace file x: ..."). main().
 std::string DisplaySetOption(const std::string& name, const char* value);

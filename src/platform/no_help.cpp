@@ -5,5 +5,6 @@
 #include "platform/command_line.h"
 
 const char* const DisplayHelpAbout = "";
+const char* const DisplayHelpKeys = "";
 const char* const DisplayHelpAfter = "";
 void DisplayStartedFromDesktop() {}

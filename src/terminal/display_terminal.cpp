@@ -181,16 +181,13 @@ const char* const DisplayHelpOptions =
     "  --plain         plain lines only: no cursor movement, colour or animation\n"
     "  --terminal      accepted, as biorhythm passes it on: already in the terminal\n";
 
-const char* const DisplayHelpAfter =
-    "Keys:\n"
-    "  Enter                 end the line\n"
-    "  Backspace, Ctrl+S     remove the last character\n"
-    "  Esc, Ctrl+A           remove the whole line\n"
-    "  Ctrl+D, Ctrl+F        bring back one character, or the rest, of the last line\n"
+const char* const DisplayHelpKeys =
     "  Ctrl+C                Ctrl-Break: end the program (exit code 255); so does\n"
     "                        the end of standard input (the terminal closed)\n"
     "  Ctrl+Z                suspend, with the terminal put back; fg goes on\n"
     "  the terminal's paste  line by line, each cut to 126 characters\n";
+
+const char* const DisplayHelpAfter = "";
 
 std::string DisplaySetOption(const std::string& name, const char*) {
   if (name == "--plain") Terminal.PlainAsked = true;

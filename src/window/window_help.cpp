@@ -17,12 +17,7 @@ const char* const DisplayHelpAbout =
     "printer device (ln -s /dev/usb/lp0 LPT1) or a named pipe read by lp, or use\n"
     "--printer.\n";
 
-const char* const DisplayHelpAfter =
-    "Keys:\n"
-    "  Enter                 end the line\n"
-    "  Backspace, Ctrl+S     remove the last character\n"
-    "  Esc, Ctrl+A           remove the whole line\n"
-    "  Ctrl+D, Ctrl+F        bring back one character, or the rest, of the last line\n"
+const char* const DisplayHelpKeys =
     "  Ctrl+C, Ctrl+Pause, Ctrl+ScrollLock\n"
     "                        Ctrl-Break: end the program (exit code 255), as closing\n"
     "                        the window does\n"
@@ -34,3 +29,5 @@ const char* const DisplayHelpAfter =
     "                        --desktop, in the Pictures folder (the XDG user\n"
     "                        directory, else the home folder), and the title\n"
     "                        tells where each picture went\n";
+
+const char* const DisplayHelpAfter = "";
