@@ -14,7 +14,7 @@ import { spawnSync } from 'node:child_process';
 import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { basename, dirname, join, resolve } from 'node:path';
 
-import { DesktopTools, KeyEcho, WordsAMinute, focusWindow, hear, runWithOrca, spokenSeconds, startDesktop, startDetached,
+import { DesktopTools, KeyEcho, WordsAMinute, focusWindow, hear, orcaIdle, runWithOrca, spokenSeconds, startDesktop, startDetached,
          typeKeysOneByOne, wordsOf } from '../support/orca_desktop.mjs';
 import { check, headlessTranscript, linesInput, runHeadless } from '../web/lib.mjs';
 
@@ -98,6 +98,7 @@ async function runLines(session, command, lines, steps, log) {
     log.push({ step: i < lines.length ? i + 1 : 'end', heard });
     checkEcho(heard, i === 0 ? command : lines[i - 1], `step ${i + 1}`);
     checkOnceInOrder(programText(heard), texts, `step ${i + 1}`);
+    if (i < lines.length) await orcaIdle(session.speech);
     from = session.speech.all().length;
     if (i < lines.length) await typeKeysOneByOne(session.env, lines[i]);
   }

@@ -5,7 +5,7 @@
 // debug file, all of the test's own in a private home under its root folder.
 // Touches only that folder and the processes it starts (ended at exit).
 import { spawn, spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -212,6 +212,23 @@ export async function hear(speech, from, expected, what) {
     await sleep(700);
   }
   return speech.all().slice(from);
+}
+
+// Waits until Orca has done with the events it has (its debug file, a line
+// an event, has not grown for a second), as a user answers once the reader
+// is quiet. Orca takes the echo of a key for inserted text, and says it again
+// (the page's) or not at all (the terminal's) when it comes to it only after
+// the Return that followed (its isAutoTextEvent): after the chart its
+// events keep it busy a while.
+export async function orcaIdle(speech) {
+  const size = () => (existsSync(speech.file) ? statSync(speech.file).size : 0);
+  const until = Date.now() + 20000;
+  for (let last = -1; Date.now() < until;) {
+    const now = size();
+    if (now === last) return;
+    last = now;
+    await new Promise((r) => setTimeout(r, 1000));
+  }
 }
 
 // ---- Running ----

@@ -10,11 +10,11 @@
 // (skipped) where Orca cannot run, saying why. BIORHYTHM_SAY_HEARD=1 prints
 // every utterance.
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, statSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 
 import { serveSite } from '../../tools/serve_site.mjs';
-import { DesktopTools, KeyEcho, WordsAMinute, focusWindow, hear, runWithOrca, spokenSeconds, startDesktop, startDetached,
+import { DesktopTools, KeyEcho, WordsAMinute, focusWindow, hear, orcaIdle, runWithOrca, spokenSeconds, startDesktop, startDetached,
          typeKeys, wordsOf } from '../support/orca_desktop.mjs';
 import { TypicalLines, check, headlessTranscript, linesInput, runHeadless, spokenSteps } from './lib.mjs';
 
@@ -116,22 +116,6 @@ async function runLines(speech, env, lines, steps, log) {
     typeLine(env, lines[i]);
   }
   return from;
-}
-
-// Waits until Orca has done with the events it has (its debug file, a line
-// an event, has not grown for a second), as a user answers once the reader
-// is quiet. Orca takes the page's echo of a key for inserted text, and says
-// it again, when it comes to it only after the Return that followed (its
-// isAutoTextEvent): after the chart its table's events keep it busy a while.
-async function orcaIdle(speech) {
-  const size = () => (existsSync(speech.file) ? statSync(speech.file).size : 0);
-  const until = Date.now() + 20000;
-  for (let last = -1; Date.now() < until;) {
-    const now = size();
-    if (now === last) return;
-    last = now;
-    await new Promise((r) => setTimeout(r, 1000));
-  }
 }
 
 // ---- Scenarios ----
