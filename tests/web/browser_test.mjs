@@ -202,6 +202,14 @@ async function checkTableAgainstReport(page, lpt1) {
 }
 
 // The rectangle of a node in the viewport, and whether it lies wholly in it.
+// Until a new build's worker has taken over: its cache made, and no other
+// worker installing or waiting.
+const newWorkerActive = (page, cacheName) => page.waitForFunction(async (name) => {
+  const registration = await navigator.serviceWorker.getRegistration();
+  return registration?.active?.state === 'activated' && !registration.installing && !registration.waiting &&
+    caches.has(name);
+}, { polling: 200, timeout: 20000 }, cacheName);
+
 async function inView(page, selector) {
   return page.$eval(selector, (e) => {
     const r = e.getBoundingClientRect();
@@ -758,10 +766,11 @@ const Scenarios = {
       writeFileSync(join(site, 'sw.js'), worker.replace(/const Version = '[0-9a-f]+'/, "const Version = 'next'"));
       ({ server } = await serveSite(site, port));
       await page.reload({ waitUntil: 'load' });
-      await page.waitForFunction(async () => (await caches.keys()).join() === 'biorhythm-next', { polling: 200, timeout: 20000 });
+      await newWorkerActive(page, 'biorhythm-next');
       await page.reload({ waitUntil: 'load' });
       const css = await page.evaluate(() => fetch('page.css').then((r) => r.text()));
       check(old !== 'biorhythm-next' && css.endsWith('/* the next build */\n'), 'the new build was not taken');
+      await page.waitForFunction(async () => (await caches.keys()).join() === 'biorhythm-next', { polling: 200, timeout: 20000 });
       await waitForRead(page, 1);
       check(page.problems.length === 0, page.problems.join('\n'));
       await page.close();
@@ -783,8 +792,8 @@ const Scenarios = {
                          getComputedStyle(document.documentElement).getPropertyValue('--site-build').trim() || 'first',
                          window.SiteBuild ?? 'first'].join();
     const kept = async (files) => {
-      const cache = await caches.open((await caches.keys())[0]);
-      return Promise.all(files.map(async (file) => (await (await cache.match(file)).text()).includes('next')));
+      const cache = await caches.open('biorhythm-next');
+      return Promise.all(files.map(async (file) => (await (await cache.match(file, { ignoreSearch: true })).text()).includes('next')));
     };
     for (const cacheControl of ['max-age=600', 'no-store']) {
       const site = mkdtempSync(join(tmpdir(), 'biorhythm-site-'));
@@ -813,12 +822,24 @@ const Scenarios = {
           .replace(/\?v=\w+/g, '?v=next'));
         edit('page.css', (text) => `${text}:root { --site-build: next; }\n`);
         edit('page.js', (text) => `${text}window.SiteBuild = 'next';\n`);
-        edit('sw.js', (text) => text.replace(/const Version = '[0-9a-f]+'/, "const Version = 'next'"));
+        edit('sw.js', (text) => text.replace(/const Version = '[0-9a-f]+'/, "const Version = 'next'")
+          .replace(/\?v=\w+/g, '?v=next'));
         page = await visit();
         const during = await page.evaluate(build);
         check(during === 'first,first,first' || during === 'next,next,next',
               `${cacheControl}: the visit that found the new build mixed two (page, style sheet, script: ${during})`);
-        await page.waitForFunction(async () => (await caches.keys()).join() === 'biorhythm-next', { polling: 200, timeout: 20000 });
+        await newWorkerActive(page, 'biorhythm-next');
+        // Once the new worker has taken over, the page still open gets its
+        // own build's files at the addresses it names, as a page still
+        // loading would.
+        const own = await page.evaluate(() => Promise.all(['link[rel="stylesheet"]', 'script[src="page.js"], script[src^="page.js?"]']
+          .map(async (selector) => {
+            const element = document.querySelector(selector);
+            return (await fetch(element.href ?? element.src)).text();
+          })));
+        const ran = during === 'first,first,first' ? siteDir : site;
+        check(own.join('\n') === ['page.css', 'page.js'].map((name) => readFileSync(join(ran, name), 'utf8')).join('\n'),
+              `${cacheControl}: once the new worker took over, the open page (${during}) got files of another build`);
         const fresh = await page.evaluate(kept, ['./', 'index.html', 'page.css', 'page.js']);
         check(fresh.every(Boolean), `${cacheControl}: the new worker keeps files of the old build (./, index.html, page.css, page.js: ${fresh})`);
         await checkNoProblems(page);
@@ -826,6 +847,7 @@ const Scenarios = {
         page = await visit();
         const after = await page.evaluate(build);
         check(after === 'next,next,next', `${cacheControl}: the next visit does not run the new build whole (${after})`);
+        await page.waitForFunction(async () => (await caches.keys()).join() === 'biorhythm-next', { polling: 200, timeout: 20000 });
         await checkNoProblems(page);
         await page.close();
       } finally {
