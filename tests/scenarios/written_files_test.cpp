@@ -207,7 +207,7 @@ TEST_P(FailedWrite, EndsTheRunWithAMessageAndExitCode2) {
   const std::string frames = In(c.Frames, "frames");
   const std::string trace = c.Trace[0] == '/' ? c.Trace : In(c.TracePlace, c.Trace);
   LiveRun run = StartLive({HeadlessBinary(), "--frames", frames, "--trace", trace}, dir, "");
-  ASSERT_TRUE(Type(run, ManyPasses(10, "Y")));
+  Type(run, ManyPasses(10, "Y"));  // the run ends on a failed write, perhaps before it reads them
   ASSERT_TRUE(WaitForEnd(run, 20000));
   EXPECT_EQ(ExitCode(run), 2);
   std::string err = ReadWholeFile(dir + "/stderr.txt");
@@ -275,7 +275,7 @@ TEST_P(FileSizeLimit, EndsTheRunWithTheReasonAndLeavesEveryFileWhole) {
   const SizeLimitCase& c = GetParam();
   std::string dir = MakeRunFolder();
   LiveRun run = StartLimited(dir, c.Limit, c.Arguments);
-  ASSERT_TRUE(Type(run, ManyPasses(10, "N")));
+  Type(run, ManyPasses(10, "N"));  // the run ends on a failed write, perhaps before it reads them
   ASSERT_TRUE(WaitForEnd(run, 20000));
   EXPECT_EQ(EndingSignal(run), 0) << "ended by signal " << EndingSignal(run);
   EXPECT_EQ(ExitCode(run), 2);
@@ -366,10 +366,12 @@ TEST_P(SharedOutput, IsRefusedWhenOneRegularFileIsNamedTwice) {
   std::vector<std::string> argv = c.Arguments;
   argv.insert(argv.begin(), HeadlessBinary());
   LiveRun run = StartLive(argv, dir, "");
-  ASSERT_TRUE(Type(run, ManyPasses(1, "Y")));
+  // A refused run may have ended before the keys are typed.
+  const bool typed = Type(run, ManyPasses(1, "Y"));
   ASSERT_TRUE(WaitForEnd(run, 20000));
   std::string err = ReadWholeFile(dir + "/stderr.txt");
   if (!c.Said) {
+    EXPECT_TRUE(typed);
     EXPECT_EQ(ExitCode(run), 0) << err;
     EXPECT_EQ(err, "");
   } else {

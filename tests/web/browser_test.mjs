@@ -202,13 +202,17 @@ async function checkTableAgainstReport(page, lpt1) {
 }
 
 // The rectangle of a node in the viewport, and whether it lies wholly in it.
-// Until a new build's worker has taken over: its cache made, and no other
-// worker installing or waiting.
-const newWorkerActive = (page, cacheName) => page.waitForFunction(async (name) => {
+// Until a new build's worker has taken over: its cache holds every file the
+// worker keeps (the page's address and those in the site's sw.js), and the
+// page's worker is the registration's active one, with none installing or
+// waiting.
+const keptFileCount = (site) => 1 + readFileSync(join(site, 'sw.js'), 'utf8').match(/SiteFiles = \[([^\]]*)\]/)[1].split(',').length;
+const newWorkerActive = (page, cacheName, site) => page.waitForFunction(async (name, count) => {
   const registration = await navigator.serviceWorker.getRegistration();
+  if (!(await caches.has(name)) || (await (await caches.open(name)).keys()).length !== count) return false;
   return registration?.active?.state === 'activated' && !registration.installing && !registration.waiting &&
-    caches.has(name);
-}, { polling: 200, timeout: 20000 }, cacheName);
+    navigator.serviceWorker.controller === registration.active;
+}, { polling: 200, timeout: 20000 }, cacheName, keptFileCount(site));
 
 async function inView(page, selector) {
   return page.$eval(selector, (e) => {
@@ -766,7 +770,7 @@ const Scenarios = {
       writeFileSync(join(site, 'sw.js'), worker.replace(/const Version = '[0-9a-f]+'/, "const Version = 'next'"));
       ({ server } = await serveSite(site, port));
       await page.reload({ waitUntil: 'load' });
-      await newWorkerActive(page, 'biorhythm-next');
+      await newWorkerActive(page, 'biorhythm-next', site);
       await page.reload({ waitUntil: 'load' });
       const css = await page.evaluate(() => fetch('page.css').then((r) => r.text()));
       check(old !== 'biorhythm-next' && css.endsWith('/* the next build */\n'), 'the new build was not taken');
@@ -828,7 +832,7 @@ const Scenarios = {
         const during = await page.evaluate(build);
         check(during === 'first,first,first' || during === 'next,next,next',
               `${cacheControl}: the visit that found the new build mixed two (page, style sheet, script: ${during})`);
-        await newWorkerActive(page, 'biorhythm-next');
+        await newWorkerActive(page, 'biorhythm-next', site);
         // Once the new worker has taken over, the page still open gets its
         // own build's files at the addresses it names, as a page still
         // loading would.
