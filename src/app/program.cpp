@@ -114,12 +114,9 @@ void AskForAnother(bool reportRan) {
 void ChartPass() {
   EnterName();
   EnterBirthDate();
-  SaveBirthDate();
-  ComputeWeekdayBase();
-  ResetDayCount();
+  TakeBirthDate();
   EnterChartMonth();
-  ComputeChartMonth();
-  ComputePhases();
+  TakeChartMonth();
   const ChartClasses classes = DrawChart();
   DescribeChart(classes);
   const bool reportWanted = AskToPrint();

@@ -77,6 +77,12 @@ void ComputeWeekdayBase() {
 // chart month sets it again before anything reads it.
 void ResetDayCount() { RunState.DayCount = 0; }
 
+void TakeBirthDate() {
+  SaveBirthDate();
+  ComputeWeekdayBase();
+  ResetDayCount();
+}
+
 void ComputeChartMonth() {
   RunState.DayCount = DayCountTo(RunState.BirthMonth, RunState.BirthDay, RunState.BirthYear, RunState.ChartMonth,
                                  RunState.ChartYear);

@@ -86,6 +86,11 @@ void ComputePhases() {
   }
 }
 
+void TakeChartMonth() {
+  ComputeChartMonth();
+  ComputePhases();
+}
+
 void AdvanceDay() {
   RunState.DayCount += 1;
   AdvanceWeekday();

@@ -22,6 +22,9 @@ uint16_t MonthLength(int32_t month, int32_t year);
 void SaveBirthDate();
 void ComputeWeekdayBase();
 void ResetDayCount();
+// The three above, in their order: what a pass computes of the birth date
+// once it is entered.
+void TakeBirthDate();
 // Of the chart month: the age on its 1st, its length, name and first weekday.
 void ComputeChartMonth();
 void AdvanceWeekday();
@@ -50,4 +53,7 @@ PhaseClass ClassifyPhase(Rhythm rhythm, int32_t phase);
 const char* ClassWords(char letter);
 int32_t AdvancePhase(Rhythm rhythm, int32_t phase);
 void ComputePhases();
+// What a pass computes of the chart month once it is entered, after
+// TakeBirthDate: the month (ComputeChartMonth), then the phases of its 1st.
+void TakeChartMonth();
 void AdvanceDay();

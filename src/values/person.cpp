@@ -105,13 +105,10 @@ void EnterPerson(const Person& person) {
   RunState.BirthMonth = person.BirthMonth;
   RunState.BirthDay = person.BirthDay;
   RunState.BirthYear = person.BirthYear;
-  SaveBirthDate();
-  ComputeWeekdayBase();
-  ResetDayCount();
+  TakeBirthDate();
   RunState.ChartMonth = person.ChartMonth;
   RunState.ChartYear = person.ChartYear;
-  ComputeChartMonth();
-  ComputePhases();
+  TakeChartMonth();
 }
 
 int MonthRows(DayRow (&rows)[MaxMonthDays]) {

@@ -44,11 +44,8 @@ void ComputeChartFor(Date birth, int32_t month, int32_t year) {
   RunState.BirthMonth = birth.Month;
   RunState.BirthDay = birth.Day;
   RunState.BirthYear = birth.Year;
-  SaveBirthDate();
-  ComputeWeekdayBase();
-  ResetDayCount();
+  TakeBirthDate();
   RunState.ChartMonth = month;
   RunState.ChartYear = year;
-  ComputeChartMonth();
-  ComputePhases();
+  TakeChartMonth();
 }
