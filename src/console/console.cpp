@@ -77,7 +77,9 @@ void CursorBack() {
 // ---- Halting ----
 
 // Faithful: Ctrl-Break echoes a caret and a C, ends the line and ends the
-// program with exit code 255; the screen is left as it is.
+// program with exit code 255; the screen is left as it is, so that the last
+// frame and the transcript show where the user broke off, and a script that
+// tells a break from a normal end by the code still can.
 [[noreturn]] void HandleBreak() {
   DisplayText(TextKind::Typed, 0, "^C");
   DisplayText(TextKind::LineEnd, 0, "");
@@ -194,7 +196,9 @@ bool ParseHex(const std::string& digits, uint32_t& value) {
 }
 
 // Faithful: a decimal magnitude must fit 2147483647, whatever the sign, so
-// the lowest 32-bit value written in decimal is a bad number (it reads as 0).
+// the lowest 32-bit value written in decimal is a bad number (it reads as 0),
+// so that every answer reads as it always did and a script's answers get
+// the messages and charts they got.
 bool ParseDecimal(const std::string& digits, uint32_t& value) {
   if (digits.empty()) return false;
   uint64_t v = 0;
