@@ -177,9 +177,15 @@ export function spokenSeconds(texts) {
   return `, ${seconds.toFixed(1)} s as espeak-ng says it`;
 }
 
-// Keys as real X events, at a typist's pace (Orca echoes each), then Return.
+// Keys as real X events, at a typist's pace (Orca echoes each), then Return
+// at the same pace: a Return 40 ms after the last key (one xdotool command
+// after another) now and then came before Orca had the field's change, and
+// Orca said the key a second time after "return".
 export function typeKeys(env, line) {
-  if (line) spawnSync(DesktopTools.xdotool, ['type', '--delay', '150', line], { env });
+  if (line) {
+    spawnSync(DesktopTools.xdotool, ['type', '--delay', '150', line], { env });
+    spawnSync('sleep', ['0.15']);
+  }
   spawnSync(DesktopTools.xdotool, ['key', 'Return'], { env });
 }
 
