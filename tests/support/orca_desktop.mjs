@@ -208,10 +208,12 @@ export async function typeKeysOneByOne(env, line) {
 
 // Waits until Orca has said an utterance that matches (after utterance from),
 // then until it has been quiet a moment; the utterances since from. A string
-// is matched whole, a regular expression anywhere.
+// is matched whole, a regular expression anywhere; any other test (an
+// object with test(u.text)) names what it waits for as its text.
 export async function hear(speech, from, expected, what) {
   const matches = (u) => (typeof expected === 'string' ? u.text === expected : expected.test(u.text));
-  await waitFor(() => speech.all().slice(from).some(matches), `Orca to say "${expected}" (${what})`, 30000);
+  const awaited = typeof expected === 'string' || expected instanceof RegExp ? expected : expected.text;
+  await waitFor(() => speech.all().slice(from).some(matches), `Orca to say "${awaited}" (${what})`, 30000);
   let count = -1;
   while (count !== speech.all().length) {
     count = speech.all().length;
@@ -270,9 +272,20 @@ export async function runWithOrca(name, tools, scenario) {
   return code;
 }
 
+// Orca's debug lines that say it may have left something unsaid: events
+// dropped in a flood of them, live messages not taken, a window deactivated
+// (which drops the live messages not yet spoken; a key does too, but that
+// is the reader's way, and each key would be a line).
+const Dropped = new RegExp('^[\\d:.]+ - (EVENT MANAGER: (FLOOD|DELUGE|\\d+ events pruned|Ignoring event type due to deluge)|' +
+                           'WEB: (Ignoring because live region event not to be handled|Live region source is not in active tab)|' +
+                           'OBJECT EVENT: window:deactivate).*$', 'gm');
+
 // Everything Orca said, a line an utterance, with each step's utterances
-// after it: printed when asked (BIORHYTHM_SAY_HEARD) or when a test failed.
+// after it, then what it left unsaid: printed when asked
+// (BIORHYTHM_SAY_HEARD) or when a test failed.
 function sayHeard(speech, log) {
   console.log(speech.all().map((u) => `  ${u.at.toFixed(2)} ${u.text}`).join('\n'));
   for (const { step, heard } of log) console.log(`# step ${step}: ${JSON.stringify(heard.map((u) => u.text))}`);
+  const dropped = existsSync(speech.file) ? readFileSync(speech.file, 'utf8').match(Dropped) ?? [] : [];
+  console.log(`# Orca left unsaid (${dropped.length} lines of its debug file):\n${dropped.map((l) => `  ${l}`).join('\n')}`);
 }

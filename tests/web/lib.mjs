@@ -132,10 +132,26 @@ export async function checkNoProblems(page) {
   check(page.problems.length === 0, `the browser's log had:\n  ${page.problems.join('\n  ')}`);
 }
 
-// Waits until the program has begun its n-th line read (the page counts them).
+// Where the page is, for a wait that timed out: the run's state, the
+// program's reads and waits, the line being typed and the last words said.
+export async function pageState(page) {
+  return page.evaluate(() => {
+    const { reads, waits, wait } = document.getElementById('screen').dataset;
+    return JSON.stringify({ state: document.body.dataset.state, exit: document.body.dataset.exit, reads, waits, wait,
+                            typing: document.getElementById('typing').value.slice(0, 200),
+                            said: document.getElementById('said').lastElementChild?.textContent });
+  }).catch((error) => `unknown (${error.message})`);
+}
+
+// Waits until the program has begun its n-th line read (the page counts
+// them); a timeout says where the page is.
 export async function waitForRead(page, n, timeout = 20000) {
-  await page.waitForFunction((n) => Number(document.getElementById('screen').dataset.reads) >= n,
-                             { timeout, polling: 'mutation' }, n);
+  try {
+    await page.waitForFunction((n) => Number(document.getElementById('screen').dataset.reads) >= n,
+                               { timeout, polling: 'mutation' }, n);
+  } catch (error) {
+    throw new Error(`read ${n} did not come within ${timeout} ms: the page is at ${await pageState(page)}`, { cause: error });
+  }
 }
 
 export async function waitForEnd(page, timeout = 20000) {

@@ -41,14 +41,22 @@ function makeProfile(root) {
   return profile;
 }
 
-// The desktop with Orca listening, then the browser with the page, given
-// the X input focus.
+// The desktop with Orca listening, then the browser, given the X input
+// focus; once Orca is done with the window, the page is opened from the
+// address bar, as a user opens it. (Opened while the window was still being
+// focused, its first words were now and then lost: Orca drops the live
+// messages it has not yet spoken when a window is deactivated, and focusing
+// a new window deactivates and activates it.)
 async function startBrowser(root, url) {
   const session = await startDesktop(root);
   const profile = makeProfile(root);
-  startDetached(Tools['firefox-esr'], ['--no-remote', '--profile', profile, url],
+  startDetached(Tools['firefox-esr'], ['--no-remote', '--profile', profile, 'about:blank'],
                 { env: { ...session.env, MOZ_CRASHREPORTER_DISABLE: '1' } });
   await focusWindow(session.env, ['--name', 'Mozilla Firefox'], "Firefox's window");
+  await orcaIdle(session.speech);
+  spawnSync(Tools.xdotool, ['key', 'ctrl+l'], { env: session.env });
+  spawnSync(Tools.xdotool, ['type', '--delay', '20', url], { env: session.env });
+  spawnSync(Tools.xdotool, ['key', 'Return'], { env: session.env });
   return session;
 }
 
@@ -63,7 +71,8 @@ const stepWords = (heard) => heard.filter((u) => !KeyEcho.test(u.text));
 // when the step's last utterances, put together, say them.
 async function hearStep(speech, from, words, what) {
   const together = (u, i, all) => stepWords(all.slice(i)).map((v) => v.text).join(' ') === words;
-  return hear(speech, from, { test: () => stepWords(speech.all().slice(from)).some((u, i, all) => together(u, i, all)) }, what);
+  return hear(speech, from, { text: words, test: () => stepWords(speech.all().slice(from)).some((u, i, all) => together(u, i, all)) },
+              what);
 }
 
 // A line typed as real X keys, then Return; a backspace in it ('\b') is
