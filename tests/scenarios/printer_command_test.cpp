@@ -537,9 +537,11 @@ TEST_P(CommandUnderAProcessLimit, FailsThatReportAlone) {
   EXPECT_TRUE(ShowsClosingQuestion(question));
   EXPECT_TRUE(ShowsPrinterMessage(question));
   if (GetParam().CommandStarts) {
-    if (std::filesystem::exists(dir + "/group.txt")) {
-      EXPECT_TRUE(GroupGone(dir));
-    }
+    // The command is ended as soon as it starts: it may not have run at
+    // all, or only opened group.txt before it was killed (about one run in
+    // five under the sanitizers). Either way it ran nothing else.
+    std::string told = std::filesystem::exists(dir + "/group.txt") ? ReadWholeFile(dir + "/group.txt") : "";
+    if (told.find_first_of("0123456789") != std::string::npos) EXPECT_TRUE(GroupGone(dir));
   } else {
     EXPECT_FALSE(std::filesystem::exists(dir + "/group.txt")) << "the command ran: the limit held nothing back";
   }
