@@ -14,7 +14,7 @@ import {
   accessibilityTree, axeViolations, drawnAtNextWait, headlessTranscript,
   TypicalLines, check, checkCanvas, checkNoProblems, decodePng, linesInput, missingFor, offeredFile, openPage,
   paperText, pressCtrl, readCanvas, readsBackExactly, runHeadless, setWindowSize, spokenSteps, startBrowser, typeLine,
-  typeTextLine, waitForEnd, waitForRead, EgaPalette,
+  typeAtOnce, typeTextLine, waitForEnd, waitForRead, EgaPalette,
 } from './lib.mjs';
 
 const Skipped = 77;
@@ -269,7 +269,7 @@ async function typeKeys(page, keys) {
     else {
       let run = '';
       while (i < keys.length && keys[i].length === 1) run += keys[i++];
-      await page.keyboard.type(run);
+      await typeAtOnce(page, run);
       continue;
     }
     ++i;

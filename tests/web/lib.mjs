@@ -165,6 +165,23 @@ export async function typeLine(page, line) {
   await page.keyboard.press('Enter');
 }
 
+// Types text as key events sent together, not each once the last was
+// taken: as fast as the engine takes keys (a flood within a pause).
+// Chromium runs DevTools commands in order, so they go out at once (one at a
+// time, 600 keys took 7 s on a loaded machine); the other engines' keyboards
+// send a string as one action already.
+export async function typeAtOnce(page, text) {
+  if (page.engine !== 'chromium') return page.keyboard.type(text);
+  const cdp = await page.createCDPSession();
+  const sent = [];
+  for (const c of text) {
+    sent.push(cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key: c, text: c, unmodifiedText: c }),
+              cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: c }));
+  }
+  await Promise.all(sent);
+  await cdp.detach();
+}
+
 // Types any text as key events that name its characters, as a keyboard
 // with those keys sends them (puppeteer's Chromium keyboard knows only its
 // US layout's keys; DevTools sends the others). Then Enter, unless not.
