@@ -173,10 +173,18 @@ const Run = {
   // Each visit asks the server for sw.js itself, never the HTTP cache (which
   // WebKit otherwise consults), so a new build is seen at the next visit.
   // Registered once the first frame is shown: a first visit's worker fetches
-  // every file again to keep it, which would slow that frame.
+  // every file again to keep it, which would slow that frame. By then the
+  // page has every file of its build, so a new build's worker, waiting
+  // once it has kept the new files, is told it may take over (sw.js).
   keepSiteFiles() {
-    if ('serviceWorker' in navigator && location.protocol !== 'file:')
-      navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch(() => {});
+    if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
+    navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).then((registration) => {
+      const loaded = () => registration.waiting?.postMessage('loaded');
+      const watch = (worker) => worker?.addEventListener('statechange', () => worker.state === 'installed' && loaded());
+      registration.addEventListener('updatefound', () => watch(registration.installing));
+      watch(registration.installing);
+      loaded();
+    }).catch(() => {});
   },
 
   // Why the program cannot run here, as the id of the words that say it, or

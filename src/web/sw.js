@@ -8,10 +8,14 @@
 // the browser's HTTP cache), and takes over. A visit never mixes the files
 // of two builds: a file is answered from the cache of the build whose page
 // asks for it, as the page names it, so the visit that finds a new build
-// published runs the build it has whole, even where the new worker takes
-// over while that page still loads, and the next visit the new build whole.
-// The caches of older builds are dropped at that next visit, the first one
-// this worker answers. A file not kept goes to the network.
+// published runs the build it has whole, and the next visit the new build
+// whole. A new worker takes over only when no page of the old build is
+// open, or when such a page says it has every file it loads (page.js, once
+// its first frame is shown): Firefox sends the requests of a page that
+// still loads past both workers to the network while one takes over from
+// the other, and the network has the new build's files. The caches of
+// older builds are dropped at the next visit, the first one this worker
+// answers. A file not kept goes to the network.
 'use strict';
 
 const Version = '@SITE_VERSION@';
@@ -20,7 +24,12 @@ const CacheName = `biorhythm-${Version}`;
 
 self.addEventListener('install', (event) => {
   const fresh = ['./', ...SiteFiles].map((file) => new Request(file, { cache: 'reload' }));
-  event.waitUntil(caches.open(CacheName).then((cache) => cache.addAll(fresh)).then(() => self.skipWaiting()));
+  event.waitUntil(caches.open(CacheName).then((cache) => cache.addAll(fresh)));
+});
+
+// An open page that has all its files lets a waiting worker take over.
+self.addEventListener('message', (event) => {
+  if (event.data === 'loaded') self.skipWaiting();
 });
 
 self.addEventListener('activate', (event) => {

@@ -203,16 +203,37 @@ async function checkTableAgainstReport(page, lpt1) {
 
 // The rectangle of a node in the viewport, and whether it lies wholly in it.
 // Until a new build's worker has taken over: its cache holds every file the
-// worker keeps (the page's address and those in the site's sw.js), and the
-// page's worker is the registration's active one, with none installing or
-// waiting.
+// worker keeps (the page's address and those in the site's sw.js), it is the
+// registration's active one, with none installing or waiting, and it
+// answers the page: the page's fetch of the file probe.file has
+// probe.includes, which only the new build's has. (Firefox may give the
+// page's controller and the registration's active worker as two objects
+// when they are one worker, so the page's worker is known by its answer.)
+// A timeout says what there was instead.
 const keptFileCount = (site) => 1 + readFileSync(join(site, 'sw.js'), 'utf8').match(/SiteFiles = \[([^\]]*)\]/)[1].split(',').length;
-const newWorkerActive = (page, cacheName, site) => page.waitForFunction(async (name, count) => {
-  const registration = await navigator.serviceWorker.getRegistration();
-  if (!(await caches.has(name)) || (await (await caches.open(name)).keys()).length !== count) return false;
-  return registration?.active?.state === 'activated' && !registration.installing && !registration.waiting &&
-    navigator.serviceWorker.controller === registration.active;
-}, { polling: 200, timeout: 20000 }, cacheName, keptFileCount(site));
+async function newWorkerActive(page, cacheName, site, probe) {
+  const workers = async (name, probe) => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    const kept = (await caches.has(name)) ? (await (await caches.open(name)).keys()).length : -1;
+    const url = (worker) => worker && `${worker.scriptURL.replace(/^.*\//, '')} ${worker.state}`;
+    return { caches: await caches.keys(), kept, active: url(registration?.active), installing: url(registration?.installing),
+             waiting: url(registration?.waiting), controller: url(navigator.serviceWorker.controller),
+             answers: (await (await fetch(probe.file)).text()).includes(probe.includes) };
+  };
+  const count = keptFileCount(site);
+  try {
+    await page.waitForFunction(async (name, count, probe) => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      if (!(await caches.has(name)) || (await (await caches.open(name)).keys()).length !== count) return false;
+      if (registration?.active?.state !== 'activated' || registration.installing || registration.waiting) return false;
+      return Boolean(navigator.serviceWorker.controller) && (await (await fetch(probe.file)).text()).includes(probe.includes);
+    }, { polling: 200, timeout: 20000 }, cacheName, count, probe);
+  } catch (error) {
+    const seen = await page.evaluate(workers, cacheName, probe).catch((e) => e.message);
+    throw new Error(`the new worker did not take over with ${count} files kept in ${cacheName}: ${JSON.stringify(seen)}`,
+                    { cause: error });
+  }
+}
 
 async function inView(page, selector) {
   return page.$eval(selector, (e) => {
@@ -770,7 +791,7 @@ const Scenarios = {
       writeFileSync(join(site, 'sw.js'), worker.replace(/const Version = '[0-9a-f]+'/, "const Version = 'next'"));
       ({ server } = await serveSite(site, port));
       await page.reload({ waitUntil: 'load' });
-      await newWorkerActive(page, 'biorhythm-next', site);
+      await newWorkerActive(page, 'biorhythm-next', site, { file: 'page.css', includes: '/* the next build */' });
       await page.reload({ waitUntil: 'load' });
       const css = await page.evaluate(() => fetch('page.css').then((r) => r.text()));
       check(old !== 'biorhythm-next' && css.endsWith('/* the next build */\n'), 'the new build was not taken');
@@ -832,7 +853,7 @@ const Scenarios = {
         const during = await page.evaluate(build);
         check(during === 'first,first,first' || during === 'next,next,next',
               `${cacheControl}: the visit that found the new build mixed two (page, style sheet, script: ${during})`);
-        await newWorkerActive(page, 'biorhythm-next', site);
+        await newWorkerActive(page, 'biorhythm-next', site, { file: 'index.html', includes: '<meta name="site-build" content="next">' });
         // Once the new worker has taken over, the page still open gets its
         // own build's files at the addresses it names, as a page still
         // loading would.
