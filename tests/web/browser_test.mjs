@@ -209,7 +209,8 @@ async function checkTableAgainstReport(page, lpt1) {
 // probe.includes, which only the new build's has. (Firefox may give the
 // page's controller and the registration's active worker as two objects
 // when they are one worker, so the page's worker is known by its answer.)
-// A timeout says what there was instead.
+// A timeout (a minute: WebKit beside twelve busy loops once took over 20 s
+// to end a worker's activation) says what there was instead.
 const keptFileCount = (site) => 1 + readFileSync(join(site, 'sw.js'), 'utf8').match(/SiteFiles = \[([^\]]*)\]/)[1].split(',').length;
 async function newWorkerActive(page, cacheName, site, probe) {
   const workers = async (name, probe) => {
@@ -227,7 +228,7 @@ async function newWorkerActive(page, cacheName, site, probe) {
       if (!(await caches.has(name)) || (await (await caches.open(name)).keys()).length !== count) return false;
       if (registration?.active?.state !== 'activated' || registration.installing || registration.waiting) return false;
       return Boolean(navigator.serviceWorker.controller) && (await (await fetch(probe.file)).text()).includes(probe.includes);
-    }, { polling: 200, timeout: 20000 }, cacheName, count, probe);
+    }, { polling: 200, timeout: 60000 }, cacheName, count, probe);
   } catch (error) {
     const seen = await page.evaluate(workers, cacheName, probe).catch((e) => e.message);
     throw new Error(`the new worker did not take over with ${count} files kept in ${cacheName}: ${JSON.stringify(seen)}`,
@@ -871,7 +872,12 @@ const Scenarios = {
         await page.close();
         page = await visit();
         const after = await page.evaluate(build);
-        check(after === 'next,next,next', `${cacheControl}: the next visit does not run the new build whole (${after})`);
+        const workers = await page.evaluate(async () => {
+          const registration = await navigator.serviceWorker.getRegistration();
+          return JSON.stringify({ controlled: Boolean(navigator.serviceWorker.controller), active: registration?.active?.state,
+                                  waiting: registration?.waiting?.state, caches: await caches.keys() });
+        });
+        check(after === 'next,next,next', `${cacheControl}: the next visit does not run the new build whole (${after}; ${workers})`);
         await page.waitForFunction(async () => (await caches.keys()).join() === 'biorhythm-next', { polling: 200, timeout: 20000 });
         await checkNoProblems(page);
         await page.close();
