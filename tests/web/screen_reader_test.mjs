@@ -10,6 +10,7 @@
 // (skipped) where Orca cannot run, saying why. BIORHYTHM_SAY_HEARD=1 prints
 // every utterance.
 import { spawnSync } from 'node:child_process';
+import { createServer } from 'node:http';
 import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 
@@ -41,22 +42,38 @@ function makeProfile(root) {
   return profile;
 }
 
-// The desktop with Orca listening, then the browser, given the X input
-// focus; once Orca is done with the window, the page is opened from the
-// address bar, as a user opens it. (Opened while the window was still being
-// focused, its first words were now and then lost: Orca drops the live
-// messages it has not yet spoken when a window is deactivated, and focusing
-// a new window deactivates and activates it.)
+// A page of the test's own that opens url once open() is called, as a
+// user opens a page in a browser already on the screen.
+function gate(url) {
+  let open = false;
+  const page = '<!doctype html><html lang="en"><title>Waiting</title><script>let going = false;' +
+    `setInterval(() => fetch('/go').then((r) => { if (r.status === 200 && !going) { going = true; location.replace(${JSON.stringify(url)}); } }), 200);` +
+    '</script></html>';
+  const server = createServer((request, response) => {
+    const opened = request.url === '/go';
+    response.writeHead(opened && !open ? 204 : 200, { 'Content-Type': 'text/html; charset=utf-8', 'Cache-Control': 'no-store' });
+    response.end(opened ? '' : page);
+  });
+  return new Promise((done) => server.listen(0, '127.0.0.1', () => done({
+    server, url: `http://127.0.0.1:${server.address().port}/`, open: () => { open = true; } })));
+}
+
+// The desktop with Orca listening, then the browser on a page of the
+// test's own, given the X input focus; once Orca is done with the window,
+// that page opens the program's. (Opened while the window was still being
+// focused, the page's first words were now and then lost: Orca drops the
+// live messages it has not yet spoken when a window is deactivated, and
+// focusing a new window deactivates and activates it. Typed into the
+// address bar instead, the address once went unanswered.)
 async function startBrowser(root, url) {
   const session = await startDesktop(root);
   const profile = makeProfile(root);
-  startDetached(Tools['firefox-esr'], ['--no-remote', '--profile', profile, 'about:blank'],
+  const waiting = await gate(url);
+  startDetached(Tools['firefox-esr'], ['--no-remote', '--profile', profile, waiting.url],
                 { env: { ...session.env, MOZ_CRASHREPORTER_DISABLE: '1' } });
   await focusWindow(session.env, ['--name', 'Mozilla Firefox'], "Firefox's window");
   await orcaIdle(session.speech);
-  spawnSync(Tools.xdotool, ['key', 'ctrl+l'], { env: session.env });
-  spawnSync(Tools.xdotool, ['type', '--delay', '20', url], { env: session.env });
-  spawnSync(Tools.xdotool, ['key', 'Return'], { env: session.env });
+  waiting.open();
   return session;
 }
 
