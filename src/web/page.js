@@ -175,15 +175,15 @@ const Run = {
   // Registered once the first frame is shown: a first visit's worker fetches
   // every file again to keep it, which would slow that frame. By then the
   // page has every file of its build, so a new build's worker, waiting
-  // once it has kept the new files, is told it may take over (sw.js).
+  // once it has kept the new files, is told it may take over (sw.js). It
+  // is looked for each second: watching the registration's events missed
+  // one now and then in Chromium, and a worker left waiting.
   keepSiteFiles() {
     if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
     navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).then((registration) => {
       const loaded = () => registration.waiting?.postMessage('loaded');
-      const watch = (worker) => worker?.addEventListener('statechange', () => worker.state === 'installed' && loaded());
-      registration.addEventListener('updatefound', () => watch(registration.installing));
-      watch(registration.installing);
       loaded();
+      setInterval(loaded, 1000);
     }).catch(() => {});
   },
 
