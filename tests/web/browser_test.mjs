@@ -201,7 +201,18 @@ async function checkTableAgainstReport(page, lpt1) {
   }
 }
 
-// The rectangle of a node in the viewport, and whether it lies wholly in it.
+// The page's service workers and caches: the files kept in cache name, the
+// registration's workers and the page's (script and state), and whether the
+// page's fetch of probe.file has probe.includes (which build answers it).
+const workerState = (page, name, probe) => page.evaluate(async (name, probe) => {
+  const registration = await navigator.serviceWorker.getRegistration();
+  const kept = (await caches.has(name)) ? (await (await caches.open(name)).keys()).length : -1;
+  const url = (worker) => worker && `${worker.scriptURL.replace(/^.*\//, '')} ${worker.state}`;
+  return { caches: await caches.keys(), kept, active: url(registration?.active), installing: url(registration?.installing),
+           waiting: url(registration?.waiting), controller: url(navigator.serviceWorker.controller),
+           answers: (await (await fetch(probe.file)).text()).includes(probe.includes) };
+}, name, probe);
+
 // Until a new build's worker has taken over: its cache holds every file the
 // worker keeps (the page's address and those in the site's sw.js), it is the
 // registration's active one, with none installing or waiting, and it
@@ -213,29 +224,19 @@ async function checkTableAgainstReport(page, lpt1) {
 // to end a worker's activation) says what there was instead.
 const keptFileCount = (site) => 1 + readFileSync(join(site, 'sw.js'), 'utf8').match(/SiteFiles = \[([^\]]*)\]/)[1].split(',').length;
 async function newWorkerActive(page, cacheName, site, probe) {
-  const workers = async (name, probe) => {
-    const registration = await navigator.serviceWorker.getRegistration();
-    const kept = (await caches.has(name)) ? (await (await caches.open(name)).keys()).length : -1;
-    const url = (worker) => worker && `${worker.scriptURL.replace(/^.*\//, '')} ${worker.state}`;
-    return { caches: await caches.keys(), kept, active: url(registration?.active), installing: url(registration?.installing),
-             waiting: url(registration?.waiting), controller: url(navigator.serviceWorker.controller),
-             answers: (await (await fetch(probe.file)).text()).includes(probe.includes) };
-  };
   const count = keptFileCount(site);
-  try {
-    await page.waitForFunction(async (name, count, probe) => {
-      const registration = await navigator.serviceWorker.getRegistration();
-      if (!(await caches.has(name)) || (await (await caches.open(name)).keys()).length !== count) return false;
-      if (registration?.active?.state !== 'activated' || registration.installing || registration.waiting) return false;
-      return Boolean(navigator.serviceWorker.controller) && (await (await fetch(probe.file)).text()).includes(probe.includes);
-    }, { polling: 200, timeout: 60000 }, cacheName, count, probe);
-  } catch (error) {
-    const seen = await page.evaluate(workers, cacheName, probe).catch((e) => e.message);
-    throw new Error(`the new worker did not take over with ${count} files kept in ${cacheName}: ${JSON.stringify(seen)}`,
-                    { cause: error });
+  for (const until = Date.now() + 60000; ;) {
+    const state = await workerState(page, cacheName, probe);
+    if (state.kept === count && state.active?.endsWith(' activated') && !state.installing && !state.waiting &&
+        state.controller && state.answers) return;
+    if (Date.now() > until) {
+      throw new Error(`the new worker did not take over with ${count} files kept in ${cacheName}: ${JSON.stringify(state)}`);
+    }
+    await new Promise((r) => setTimeout(r, 200));
   }
 }
 
+// The rectangle of a node in the viewport, and whether it lies wholly in it.
 async function inView(page, selector) {
   return page.$eval(selector, (e) => {
     const r = e.getBoundingClientRect();
@@ -821,6 +822,8 @@ const Scenarios = {
       const cache = await caches.open('biorhythm-next');
       return Promise.all(files.map(async (file) => (await (await cache.match(file, { ignoreSearch: true })).text()).includes('next')));
     };
+    // Only the new build's page has this.
+    const nextPage = { file: 'index.html', includes: '<meta name="site-build" content="next">' };
     for (const cacheControl of ['max-age=600', 'no-store']) {
       const site = mkdtempSync(join(tmpdir(), 'biorhythm-site-'));
       cpSync(siteDir, site, { recursive: true });
@@ -854,7 +857,7 @@ const Scenarios = {
         const during = await page.evaluate(build);
         check(during === 'first,first,first' || during === 'next,next,next',
               `${cacheControl}: the visit that found the new build mixed two (page, style sheet, script: ${during})`);
-        await newWorkerActive(page, 'biorhythm-next', site, { file: 'index.html', includes: '<meta name="site-build" content="next">' });
+        await newWorkerActive(page, 'biorhythm-next', site, nextPage);
         // Once the new worker has taken over, the page still open gets its
         // own build's files at the addresses it names, as a page still
         // loading would.
@@ -872,12 +875,8 @@ const Scenarios = {
         await page.close();
         page = await visit();
         const after = await page.evaluate(build);
-        const workers = await page.evaluate(async () => {
-          const registration = await navigator.serviceWorker.getRegistration();
-          return JSON.stringify({ controlled: Boolean(navigator.serviceWorker.controller), active: registration?.active?.state,
-                                  waiting: registration?.waiting?.state, caches: await caches.keys() });
-        });
-        check(after === 'next,next,next', `${cacheControl}: the next visit does not run the new build whole (${after}; ${workers})`);
+        check(after === 'next,next,next', `${cacheControl}: the next visit does not run the new build whole (${after}; ` +
+              `${JSON.stringify(await workerState(page, 'biorhythm-next', nextPage))})`);
         await page.waitForFunction(async () => (await caches.keys()).join() === 'biorhythm-next', { polling: 200, timeout: 20000 });
         await checkNoProblems(page);
         await page.close();
