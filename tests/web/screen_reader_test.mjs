@@ -93,13 +93,18 @@ async function hearStep(speech, from, words, what) {
 }
 
 // A line typed as real X keys, then Return; a backspace in it ('\b') is
-// the BackSpace key.
-function typeLine(env, line) {
+// the BackSpace key, after which the typist waits until Orca has said what
+// it took (a Return 150 ms after it once came first, and Orca said only
+// "backspace").
+async function typeLine(speech, env, line) {
   const parts = line.split('\b');
-  parts.forEach((part, i) => {
-    if (i > 0) spawnSync(Tools.xdotool, ['key', '--delay', '150', 'BackSpace'], { env });
-    if (i < parts.length - 1 && part) spawnSync(Tools.xdotool, ['type', '--delay', '150', part], { env });
-  });
+  for (let i = 0; i < parts.length; ++i) {
+    if (i > 0) {
+      spawnSync(Tools.xdotool, ['key', '--delay', '150', 'BackSpace'], { env });
+      await orcaIdle(speech);
+    }
+    if (i < parts.length - 1 && parts[i]) spawnSync(Tools.xdotool, ['type', '--delay', '150', parts[i]], { env });
+  }
   typeKeys(env, parts[parts.length - 1]);
 }
 
@@ -139,7 +144,7 @@ async function runLines(speech, env, lines, steps, log) {
     }
     from = speech.all().length;
     await orcaIdle(speech);
-    typeLine(env, lines[i]);
+    await typeLine(speech, env, lines[i]);
   }
   return from;
 }
